@@ -1,0 +1,197 @@
+#include "control/calculator.h"
+
+#include <string_view>
+
+#include "dimension/parser.h"
+#include "dimension/tape_line.h"
+#include "screens/page.h"
+
+namespace footinch {
+namespace {
+
+constexpr char kBackspace = 8;
+constexpr char kEnter = 13;
+constexpr char kEscape = 27;
+
+// The input field: 22 cells on row 10 from column 12, in the display window.
+constexpr int kFieldRow = 10;
+constexpr int kFieldColumn = 12;
+constexpr std::string_view kFieldBlanks = "                      ";
+
+// How long a page's wait sleeps between looks at the keyboard.
+constexpr int kPollSleepMs = 100;
+
+bool isDimensionCharacter(char c) {
+  return (c >= '0' && c <= '9') || c == '.' || c == '\'' || c == '"' || c == '-' || c == '/';
+}
+
+}  // namespace
+
+int Calculator::run() {
+  for (;;) {
+    next_ = Next::Run;
+    startUp();
+    switch (next_) {
+      case Next::Run:
+      case Next::Restart:
+        continue;
+      case Next::Quit:
+        console_.endProgram(0);
+        return 0;
+      case Next::Stop:
+        console_.endProgram(1);
+        return 1;
+      case Next::InputClosed:
+        // Nobody is left to see the terminal: end without drawing anything more.
+        console_.endProgram(1);
+        return 1;
+    }
+  }
+}
+
+void Calculator::startUp() {
+  if (!console_.setConsoleSize(80, 43)) {
+    next_ = Next::Stop;
+    return;
+  }
+  console_.clearConsole();
+  drawMainScreen();
+  state_.tape.entryIndex = 1;
+  state_.tape.entrySign = 1;
+  mainLoop();
+}
+
+void Calculator::mainLoop() {
+  while (next_ == Next::Run) {
+    const std::optional<char> key = console_.readKey();
+    if (!key) {
+      next_ = Next::InputClosed;
+      return;
+    }
+    state_.lastKey = *key;
+    dispatchKey();
+  }
+}
+
+void Calculator::dispatchKey() {
+  const char key = state_.lastKey;
+  // Tests 1 to 15: the dimension characters enter the input line.
+  if (isDimensionCharacter(key)) appendKey();
+  if (key == kBackspace) eraseLastCharacter();
+  if (key == 'H' || key == '?') showHelpScreen();
+  if (key == 'h') showHelpScreen();
+  if (key == 'S' || key == 's') showInfoScreen();
+  if (key == 'C' || key == 'c') {
+    restartProgram();
+    return;
+  }
+  if (key == 'Q' || key == 'q') {
+    quitProgram();
+    return;
+  }
+  if (key == kEscape) {
+    quitProgram();
+    return;
+  }
+  if (key == '=') evaluateInputLine();
+  if (key == kEnter) evaluateInputLine();
+  if (key == ' ') evaluateInputLine();
+  if (key == '+') evaluateInputLine();
+}
+
+void Calculator::restartProgram() {
+  // Every program variable back to its load-time state; the console keeps its
+  // size, colours, cursor and cells until startUp clears it.
+  state_ = {};
+  next_ = Next::Restart;
+}
+
+void Calculator::quitProgram() {
+  console_.clearConsole();
+  next_ = Next::Quit;
+}
+
+void Calculator::appendKey() {
+  state_.inputLine += state_.lastKey;
+  showInputField();
+}
+
+void Calculator::eraseLastCharacter() {
+  if (!state_.inputLine.empty()) state_.inputLine.pop_back();
+  showInputField();
+}
+
+void Calculator::showInputField() {
+  console_.setColour(15, 9);
+  console_.setCursor(kFieldRow, kFieldColumn);
+  console_.writeText(kFieldBlanks);
+  console_.setCursor(kFieldRow, kFieldColumn);
+  console_.writeText(state_.inputLine);
+}
+
+void Calculator::blankInputField() {
+  console_.setColour(7, 9);
+  console_.setCursor(kFieldRow, kFieldColumn);
+  console_.writeText(kFieldBlanks);
+}
+
+void Calculator::evaluateInputLine() {
+  const DimensionParts parts = parseDimension(state_.inputLine);
+  Tape& tape = state_.tape;
+  if (parts.hasEntry) {
+    tape.entrySign = parts.entrySign;
+    tape.feetPart = parts.feetPart;
+    tape.inchPart = parts.inchPart;
+    tape.numeratorPart = parts.numeratorPart;
+    tape.denominatorPart = parts.denominatorPart;
+    tape.accumulateEntry();
+    showTapeLine();
+    tape.advanceEntryIndex();
+  }
+  tape.feetPart = tape.inchPart = tape.numeratorPart = tape.denominatorPart = 0;
+  state_.inputLine.clear();
+  tape.entrySign = 1;
+  blankInputField();
+}
+
+void Calculator::showTapeLine() { writeTapeLine(console_, state_.tape); }
+
+void Calculator::drawMainScreen() { drawPage(console_, mainScreen()); }
+
+void Calculator::showHelpScreen() {
+  drawPage(console_, helpPage());
+  waitForAnyKey();
+  restoreMainScreen();
+}
+
+void Calculator::showInfoScreen() {
+  drawPage(console_, infoPage());
+  waitForAnyKey();
+  restoreMainScreen();
+}
+
+void Calculator::waitForAnyKey() {
+  // The key that ends the wait is dropped. A keyboard that is gone ends the
+  // program once the main screen is back.
+  for (;;) {
+    const std::optional<std::string> key = console_.pollKey();
+    if (!key) {
+      next_ = Next::InputClosed;
+      return;
+    }
+    if (!key->empty()) return;
+    console_.waitForInput(kPollSleepMs);
+  }
+}
+
+void Calculator::restoreMainScreen() {
+  drawMainScreen();
+  showInputField();
+  // entryIndex itself is the loop counter: the tape line writer takes its slot
+  // from it, and it ends at the value it had.
+  Tape& tape = state_.tape;
+  const float relistBound = tape.entryIndex - 1;
+  for (tape.entryIndex = 1; tape.entryIndex <= relistBound; tape.entryIndex += 1) showTapeLine();
+}
+
+}  // namespace footinch

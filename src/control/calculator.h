@@ -1,0 +1,57 @@
+// The adding machine itself: its data, the key loop and the actions of the keys.
+// Every procedure works on the data held here; a restart is `state_ = {}`.
+#pragma once
+
+#include <string>
+
+#include "console/console.h"
+#include "dimension/tape.h"
+
+namespace footinch {
+
+// All program data; each is zero or empty when the program is loaded.
+struct ProgramState {
+  char lastKey = 0;       // the key read last by mainLoop
+  std::string inputLine;  // the dimension characters typed for the next entry
+  Tape tape;
+};
+
+class Calculator {
+ public:
+  explicit Calculator(Console& console) : console_(console) {}
+
+  // Runs the program from start to its end; returns the exit status.
+  int run();
+
+  const ProgramState& state() const { return state_; }
+
+  // The actions, one a procedure without arguments, as the key table calls them.
+  void startUp();
+  void mainLoop();
+  void dispatchKey();
+  void restartProgram();
+  void quitProgram();
+
+  void appendKey();
+  void eraseLastCharacter();
+  void showInputField();
+  void blankInputField();
+
+  void evaluateInputLine();
+  void showTapeLine();
+
+  void drawMainScreen();
+  void showHelpScreen();
+  void showInfoScreen();
+  void waitForAnyKey();
+  void restoreMainScreen();
+
+ private:
+  enum class Next { Run, Restart, Quit, Stop, InputClosed };
+
+  Console& console_;
+  ProgramState state_;
+  Next next_ = Next::Run;
+};
+
+}  // namespace footinch

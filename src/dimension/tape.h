@@ -1,0 +1,36 @@
+// The entry tape: every confirmed entry in inches and the running total after
+// it, in numbered slots. Slots 1 to 38 are shown; every entry past the 38th
+// overwrites slot 39.
+#pragma once
+
+#include <array>
+
+namespace footinch {
+
+struct Tape {
+  static constexpr int kSlots = 40;        // slots 0 to 39; slot 0 stays 0
+  static constexpr int kLastShownSlot = 38;
+  static constexpr int kOverflowSlot = 39;
+
+  std::array<double, kSlots> entries{};
+  std::array<double, kSlots> totals{};
+  float entryIndex = 0;  // the slot the next entry goes to, 1 to 39 while running
+  float entrySign = 0;   // +1, or -1 while a line that began with a minus is evaluated
+
+  // The parts of the dimension being evaluated, in single precision.
+  float feetPart = 0;
+  float inchPart = 0;
+  float numeratorPart = 0;
+  float denominatorPart = 0;  // 0 stands for 16
+
+  // Stores the entry made of the four parts and the sign in slot entryIndex,
+  // with its running total.
+  void accumulateEntry();
+  // Moves entryIndex on by one, held at 39 once the 38 shown slots are used.
+  void advanceEntryIndex();
+
+  // entryIndex as a slot number (rounded to nearest).
+  int slot() const;
+};
+
+}  // namespace footinch

@@ -1,0 +1,37 @@
+// The tape line: an entry and its running total in feet, inches and sixteenths.
+#pragma once
+
+#include <string>
+
+#include "console/console.h"
+#include "dimension/tape.h"
+
+namespace footinch {
+
+// The figures one half of a tape line shows, all magnitudes in single precision.
+struct ShownFigures {
+  float shownFeet = 0;
+  float shownInches = 0;
+  float shownNumerator = 0;
+  float shownDenominator = 16;
+};
+
+// Splits an entry (sixteenths left unrounded) or a total (sixteenths rounded to
+// even), then reduces the sixteenths.
+ShownFigures splitEntry(double value);
+ShownFigures splitTotal(double value);
+
+// 2/16 -> 1/8 ... 14/16 -> 7/8, and 16/16 -> 0/16 with one inch carried.
+void reduceSixteenths(ShownFigures& figures);
+
+// A value in a numeric field of `width` "#" characters ("####" is 4, "##" is 2).
+std::string numericField(float value, int width);
+
+// The limit message shown on row 41 once the 38 shown slots are used.
+inline constexpr const char* kLimitMessage = "Max. Number of Entries Exceeded  ";
+
+// Writes the tape line of slot tape.entryIndex on row slot + 3 from column 44,
+// or the limit message when entryIndex is past 38.
+void writeTapeLine(Console& console, const Tape& tape);
+
+}  // namespace footinch

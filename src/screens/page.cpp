@@ -1,0 +1,7 @@
+#include "screens/page.h"
+
+namespace footinch {
+
+void drawPage(Console& console, const Page&) { console.clearConsole(); }
+
+}  // namespace footinch
