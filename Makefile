@@ -7,7 +7,7 @@ WERROR  ?= $(if $(CI),ON,OFF)
 
 CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=Release -DFOOTINCH_WERROR=$(WERROR)
 
-.PHONY: all deps build run test install clean
+.PHONY: all deps build run test install package clean
 
 all: build
 
@@ -26,6 +26,9 @@ test: build
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD)
