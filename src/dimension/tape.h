@@ -8,7 +8,7 @@
 namespace footinch {
 
 struct Tape {
-  static constexpr int kSlots = 40;        // slots 0 to 39; slot 0 stays 0
+  static constexpr int kSlots = 40;  // slots 0 to 39; slot 0 stays 0
   static constexpr int kLastShownSlot = 38;
   static constexpr int kOverflowSlot = 39;
 

@@ -17,14 +17,19 @@ struct ShownFigures {
 };
 
 // Splits an entry (sixteenths left unrounded) or a total (sixteenths rounded to
-// even), then reduces the sixteenths.
+// even), then reduces the sixteenths. The feet are the single-precision figure;
+// the inches come from the exact whole feet, so they are 0 to 11 (12 after the
+// carry) at every magnitude.
 ShownFigures splitEntry(double value);
 ShownFigures splitTotal(double value);
 
 // 2/16 -> 1/8 ... 14/16 -> 7/8, and 16/16 -> 0/16 with one inch carried.
 void reduceSixteenths(ShownFigures& figures);
 
-// A value in a numeric field of `width` "#" characters ("####" is 4, "##" is 2).
+// A value in a numeric field of `width` "#" characters ("####" is 4, "##" is 2):
+// rounded half away from zero, right-aligned; 1 to 4 columns too wide it is
+// "%" and all the digits (%10000), 5 or more too wide "%", a blank (or the
+// minus), width - 1 digits of mantissa and a power of ten (% 123E+06).
 std::string numericField(float value, int width);
 
 // The limit message shown on row 41 once the 38 shown slots are used.

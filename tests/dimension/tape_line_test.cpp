@@ -1,0 +1,272 @@
+// The tape line: splitting a value into feet, inches and sixteenths, the
+// reduction of the sixteenths, the numeric fields and the line on the screen.
+#include "dimension/tape_line.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iomanip>
+#include <limits>
+#include <string>
+
+#include "support/scripted_console.h"
+#include "tape_panel.h"
+
+namespace footinch {
+namespace {
+
+using tapetest::CalculatorRun;
+using tapetest::Half;
+using tapetest::plain;
+using tapetest::showsTapeLine;
+
+// ---- numeric fields ---------------------------------------------------------
+
+struct FieldCase {
+  float value;
+  int width;
+  const char* shown;  // a middle dot for a blank
+};
+
+void PrintTo(const FieldCase& c, std::ostream* os) {
+  *os << std::setprecision(9) << c.value << " in " << c.width << " columns";
+}
+
+class NumericField : public ::testing::TestWithParam<FieldCase> {};
+
+TEST_P(NumericField, WritesTheRoundedValue) {
+  const FieldCase& c = GetParam();
+  EXPECT_EQ(numericField(c.value, c.width), plain(c.shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NumericField,
+    ::testing::Values(
+        // Zero is one digit in the last column.
+        FieldCase{0, 4, "···0"}, FieldCase{0, 2, "·0"}, FieldCase{-0.0f, 2, "·0"},
+        // Halves away from zero, on the exact single-precision value.
+        FieldCase{0.4999999f, 2, "·0"}, FieldCase{0.49999997f, 2, "·0"}, FieldCase{0.5f, 2, "·1"},
+        FieldCase{2.5f, 2, "·3"}, FieldCase{15.5f, 2, "16"}, FieldCase{15.84f, 2, "16"},
+        FieldCase{5.3333335f, 2, "·5"}, FieldCase{12, 2, "12"}, FieldCase{9999, 4, "9999"},
+        // 1 to 4 columns too wide: "%" and all the digits.
+        FieldCase{9999.5f, 4, "%10000"}, FieldCase{10000, 4, "%10000"},
+        FieldCase{12345678, 4, "%12345678"}, FieldCase{100, 2, "%100"},
+        FieldCase{999999, 2, "%999999"},
+        // 5 or more too wide: a mantissa of w - 1 digits and a power of ten.
+        FieldCase{123456789.0f, 4, "%·123E+06"}, FieldCase{123500000.0f, 4, "%·124E+06"},
+        FieldCase{999600000.0f, 4, "%·100E+07"}, FieldCase{1234567, 2, "%·1E+06"},
+        FieldCase{3.4028235e38f, 4, "%·340E+36"},
+        // The minus takes one of the columns and counts toward the overflow.
+        FieldCase{-12, 4, "·-12"}, FieldCase{-999, 4, "-999"}, FieldCase{-2.5f, 2, "-3"},
+        FieldCase{-1000, 4, "%-1000"}, FieldCase{-10, 2, "%-10"},
+        FieldCase{-1234567, 4, "%-1234567"}, FieldCase{-12345678, 4, "%-123E+05"},
+        FieldCase{-0.4f, 2, "·0"},
+        // Far beyond any line of 30 characters.
+        FieldCase{std::numeric_limits<float>::infinity(), 4, "%INF"},
+        FieldCase{std::numeric_limits<float>::quiet_NaN(), 4, "%NAN"}));
+
+// ---- reducing the sixteenths ------------------------------------------------
+
+struct ReductionCase {
+  float sixteenths;
+  float numerator, denominator, inches;  // inches start at 11
+};
+
+void PrintTo(const ReductionCase& c, std::ostream* os) { *os << c.sixteenths << "/16"; }
+
+class ReduceSixteenths : public ::testing::TestWithParam<ReductionCase> {};
+
+TEST_P(ReduceSixteenths, GivesTheSimplestFraction) {
+  const ReductionCase& c = GetParam();
+  ShownFigures f{3, 11, c.sixteenths, 16};
+  reduceSixteenths(f);
+  EXPECT_EQ(f.shownNumerator, c.numerator);
+  EXPECT_EQ(f.shownDenominator, c.denominator);
+  EXPECT_EQ(f.shownInches, c.inches);
+  EXPECT_EQ(f.shownFeet, 3);  // no carry into the feet
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReduceSixteenths,
+    ::testing::Values(
+        ReductionCase{0, 0, 16, 11}, ReductionCase{1, 1, 16, 11}, ReductionCase{2, 1, 8, 11},
+        ReductionCase{3, 3, 16, 11}, ReductionCase{4, 1, 4, 11}, ReductionCase{5, 5, 16, 11},
+        ReductionCase{6, 3, 8, 11}, ReductionCase{7, 7, 16, 11}, ReductionCase{8, 1, 2, 11},
+        ReductionCase{9, 9, 16, 11}, ReductionCase{10, 5, 8, 11}, ReductionCase{11, 11, 16, 11},
+        ReductionCase{12, 3, 4, 11}, ReductionCase{13, 13, 16, 11}, ReductionCase{14, 7, 8, 11},
+        ReductionCase{15, 15, 16, 11}, ReductionCase{16, 0, 16, 12},
+        // Only exact matches reduce.
+        ReductionCase{15.84f, 15.84f, 16, 11}, ReductionCase{8.5f, 8.5f, 16, 11},
+        ReductionCase{2.0000002f, 2.0000002f, 16, 11}));
+
+// ---- splitting a value ------------------------------------------------------
+
+struct SplitCase {
+  const char* what;
+  double value;
+  bool total;  // the total's rule (sixteenths rounded to even) or the entry's
+  ShownFigures figures;
+};
+
+void PrintTo(const SplitCase& c, std::ostream* os) {
+  *os << c.what << (c.total ? " (total)" : " (entry)");
+}
+
+class Split : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(Split, GivesFeetInchesAndSixteenths) {
+  const SplitCase& c = GetParam();
+  const ShownFigures f = c.total ? splitTotal(c.value) : splitEntry(c.value);
+  EXPECT_EQ(f.shownFeet, c.figures.shownFeet);
+  EXPECT_EQ(f.shownInches, c.figures.shownInches);
+  EXPECT_EQ(f.shownNumerator, c.figures.shownNumerator);
+  EXPECT_EQ(f.shownDenominator, c.figures.shownDenominator);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Split,
+    ::testing::Values(
+        SplitCase{"1-1/3", 1.3333333333333333, false, {0, 1, 5.3333335f, 16}},
+        SplitCase{"1-1/3", 1.3333333333333333, true, {0, 1, 5, 16}},
+        SplitCase{"2-5/32", 2.15625, false, {0, 2, 2.5f, 16}},
+        SplitCase{"2-5/32", 2.15625, true, {0, 2, 1, 8}},
+        SplitCase{"1/32", 0.03125, false, {0, 0, 0.5f, 16}},
+        SplitCase{"1/32", 0.03125, true, {0, 0, 0, 16}},
+        SplitCase{"3/32", 0.09375, true, {0, 0, 1, 8}},  // 1.5 rounds to even: 2/16
+        SplitCase{"5'11-31/32", 71.96875, false, {5, 11, 15.5f, 16}},
+        SplitCase{"5'11-31/32", 71.96875, true, {5, 12, 0, 16}},
+        SplitCase{"-6'3-1/2", -75.5, false, {6, 3, 1, 2}},
+        SplitCase{"-6'3-1/2", -75.5, true, {6, 3, 1, 2}},
+        SplitCase{"-0", -0.0, false, {0, 0, 0, 16}},
+        SplitCase{"9999'11-15/16", 119999.9375, true, {9999, 11, 15, 16}},
+        // Just below 2^24 feet: whole feet are still exact in single precision.
+        SplitCase{"16777215'11-1/2", 201326591.5, false, {16777215, 11, 1, 2}},
+        // From 2^24 feet the feet field shows the single-precision figure, the
+        // inches stay 0 to 11 (12 after the carry) from the exact whole feet.
+        SplitCase{"16777217'4", 201326608, false, {16777216, 4, 0, 16}},
+        SplitCase{"16777217'4", 201326608, true, {16777216, 4, 0, 16}},
+        SplitCase{"16777219'1", 201326629, false, {16777220, 1, 0, 16}},
+        SplitCase{"-16777219'1", -201326629, true, {16777220, 1, 0, 16}},
+        SplitCase{"16777216'11-31/32", 201326603.96875, false, {16777216, 11, 15.5f, 16}},
+        SplitCase{"16777216'11-31/32", 201326603.96875, true, {16777216, 12, 0, 16}},
+        SplitCase{"2^100 inches", 0x1p100, true, {1.0563755316726344e29f, 4, 0, 16}},
+        SplitCase{"2^101 inches", 0x1p101, false, {2.1127510633452688e29f, 8, 0, 16}}));
+
+// ---- the tape line on the screen --------------------------------------------
+
+// The help screen's examples typed one after another on an empty tape.
+TEST(TapeLine, TheHelpScreenExamplesOnOneTape) {
+  const CalculatorRun run("3\r3-1/4\r4'\r6'3-1/2\r2.125'\r-6'3-1/2\r");
+  struct Row {
+    int slot;
+    Half entry, total;
+  };
+  const Row rows[] = {
+      {1, {"····0'·3-·0/16″", 0, 15}, {"·······0'·3-·0/16″", 0, 7}},
+      {2, {"····0'·3-·1/·4″", 0, 15}, {"·······0'·6-·1/·4″", 0, 7}},
+      {3, {"····4'·0-·0/16″", 0, 15}, {"·······4'·6-·1/·4″", 0, 7}},
+      {4, {"····6'·3-·1/·2″", 0, 15}, {"······10'·9-·3/·4″", 0, 7}},
+      {5, {"····2'·1-·1/·2″", 0, 15}, {"······12'11-·1/·4″", 0, 7}},
+      {6, {"-···6'·3-·1/·2″", 4, 15}, {"·······6'·7-·3/·4″", 0, 7}},
+  };
+  for (const Row& r : rows) {
+    EXPECT_TRUE(showsTapeLine(run.screen(), r.slot, r.entry, r.total)) << "slot " << r.slot;
+  }
+  EXPECT_EQ(run.tape().totals[6], 79.75);
+  EXPECT_EQ(run.tape().entryIndex, 7);
+}
+
+struct SingleCase {
+  const char* line;
+  double entry;
+  Half entryHalf, totalHalf;
+};
+
+void PrintTo(const SingleCase& c, std::ostream* os) { *os << '"' << c.line << '"'; }
+
+class SingleEntry : public ::testing::TestWithParam<SingleCase> {};
+
+// One line on an empty tape: the total equals the entry, yet the halves differ.
+TEST_P(SingleEntry, ShowsBothHalvesOnTheFirstLine) {
+  const SingleCase& c = GetParam();
+  const CalculatorRun run(std::string(c.line) + "\r");
+  EXPECT_EQ(run.tape().entries[1], c.entry);
+  EXPECT_EQ(std::signbit(run.tape().entries[1]), std::signbit(c.entry));
+  EXPECT_TRUE(showsTapeLine(run.screen(), 1, c.entryHalf, c.totalHalf));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SingleEntry,
+    ::testing::Values(
+        SingleCase{
+            "1-1/3", 1.3333333333333333, {"····0'·1-·5/16″", 0, 15}, {"·······0'·1-·5/16″", 0, 7}},
+        SingleCase{"2-5/32", 2.15625, {"····0'·2-·3/16″", 0, 15}, {"·······0'·2-·1/·8″", 0, 7}},
+        SingleCase{"1/32", 0.03125, {"····0'·0-·1/16″", 0, 15}, {"·······0'·0-·0/16″", 0, 7}},
+        SingleCase{
+            "0.7'", 8.399999856948853, {"····0'·8-·6/16″", 0, 15}, {"·······0'·8-·3/·8″", 0, 7}},
+        SingleCase{
+            "0.99", 0.9900000095367432, {"····0'·0-16/16″", 0, 15}, {"·······0'·1-·0/16″", 0, 7}},
+        SingleCase{
+            "11.97", 11.970000267028809, {"····0'11-16/16″", 0, 15}, {"·······0'12-·0/16″", 0, 7}},
+        SingleCase{
+            "5'11-31/32", 71.96875, {"····5'11-16/16″", 0, 15}, {"·······5'12-·0/16″", 0, 7}},
+        SingleCase{"-0", -0.0, {"····0'·0-·0/16″", 0, 15}, {"·······0'·0-·0/16″", 0, 7}},
+        SingleCase{
+            "9999'11-15/16", 119999.9375, {"·9999'11-15/16″", 0, 15}, {"····9999'11-15/16″", 0, 7}},
+        // The feet field overflows: each half two columns longer, ending in column 80.
+        SingleCase{"10000'", 120000, {"·%10000'·0-·0/16″", 0, 15}, {"····%10000'·0-·0/16″", 0, 7}},
+        // All figures zero, still the minus and red.
+        SingleCase{"-1/32", -0.03125, {"-···0'·0-·1/16″", 4, 15}, {"···-···0'·0-·0/16″", 4, 7}},
+        // A whole number of inches shows 0/16; a negative value shows its magnitude.
+        SingleCase{"-6'3-1/2", -75.5, {"-···6'·3-·1/·2″", 4, 15}, {"···-···6'·3-·1/·2″", 4, 7}},
+        // From 2^24 feet the inches still come out 0 to 11.
+        SingleCase{
+            "201326608", 201326608, {"·%16777216'·4-·0/16″", 0, 15}, {"····%16777216'·4-", 0, 7}}));
+
+// The writer alone: only the 33 cells of the line change, no line end follows.
+TEST(TapeLine, WritesOnlyItsOwnCellsAndLeavesTheCursorAfterThem) {
+  struct Case {
+    float entryIndex;
+    int row;
+    std::string shown;
+    int lastColumn;
+  };
+  const Case cases[] = {
+      {5, 8, plain("-···6'·3-·1/·2″·······1'·0-·1/·4″"), 76},
+      {38, 41, plain("····0'·0-·0/16″·······1'·0-·1/·4″"), 76},
+      {39, 41, kLimitMessage, 76},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    testing::ScriptedConsole console;
+    console.setColour(1, 2);
+    console.clearConsole();
+    for (int row = 1; row <= 43; ++row) {
+      console.setCursor(row, 1);
+      console.writeField(std::string(80, 'x'));
+    }
+    Tape tape;
+    tape.entries[5] = -75.5;
+    tape.totals[5] = 12.25;
+    tape.totals[38] = 12.25;
+    tape.entries[39] = tape.totals[39] = 99;
+    tape.entryIndex = c.entryIndex;
+    writeTapeLine(console, tape);
+
+    const ScreenBuffer& s = console.screen;
+    EXPECT_EQ(tapetest::cellsText(s, c.row, 44, 33), c.shown);
+    EXPECT_EQ(s.cursorRow(), c.row);
+    EXPECT_EQ(s.cursorColumn(), c.lastColumn + 1);
+    for (int row = 1; row <= 43; ++row) {
+      for (int column = 1; column <= 80; ++column) {
+        if (row == c.row && column >= 44 && column <= c.lastColumn) continue;
+        const Cell& cell = s.cell(row, column);
+        ASSERT_TRUE(cell.code == 'x' && cell.foreground == 1 && cell.background == 2)
+            << "row " << row << " column " << column;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace footinch
