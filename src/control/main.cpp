@@ -1,5 +1,7 @@
 // footinch: an adding machine for feet, inches and fractions of an inch.
 #include <cstdio>
+#include <exception>
+#include <string>
 
 #include "console/terminal_console.h"
 #include "control/calculator.h"
@@ -11,6 +13,12 @@ int main() {
     std::fprintf(stderr, "footinch: %s\n", whyNot.c_str());
     return 1;
   }
-  footinch::Calculator calculator(*console);
-  return calculator.run();
+  try {
+    footinch::Calculator calculator(*console);
+    return calculator.run();
+  } catch (const std::exception& error) {
+    console.reset();  // the terminal back as it was, then the message on it
+    std::fprintf(stderr, "footinch: %s\n", error.what());
+    return 1;
+  }
 }

@@ -1,0 +1,449 @@
+#include "console/key_decoder.h"
+
+#include <array>
+#include <string_view>
+
+namespace footinch {
+namespace {
+
+constexpr unsigned char kEsc = 0x1B;
+constexpr unsigned char kDel = 0x7F;
+constexpr char kBackspace = 8;
+
+// A body longer than this is no key; it is still read to its end, not kept.
+constexpr std::size_t kMaxBody = 32;
+
+// The codes of a key without a character, alone and with each modifier, as
+// the PC keyboard gives them. Shift leaves the grey keys as they are.
+struct NamedKey {
+  std::uint8_t plain, shift, ctrl, alt;
+};
+
+constexpr NamedKey kUp{72, 72, 141, 152};
+constexpr NamedKey kDown{80, 80, 145, 160};
+constexpr NamedKey kLeft{75, 75, 115, 155};
+constexpr NamedKey kRight{77, 77, 116, 157};
+constexpr NamedKey kHome{71, 71, 119, 151};
+constexpr NamedKey kEnd{79, 79, 117, 159};
+constexpr NamedKey kPageUp{73, 73, 132, 153};
+constexpr NamedKey kPageDown{81, 81, 118, 161};
+constexpr NamedKey kInsert{82, 82, 146, 162};
+constexpr NamedKey kDelete{83, 83, 147, 163};
+constexpr NamedKey kBegin{76, 76, 143, 0};  // the keypad's middle key, 5 without NumLock
+
+// F1 to F12; F11 and F12 came later and sit apart.
+constexpr std::array<NamedKey, 12> kFunction{{
+    {59, 84, 94, 104},
+    {60, 85, 95, 105},
+    {61, 86, 96, 106},
+    {62, 87, 97, 107},
+    {63, 88, 98, 108},
+    {64, 89, 99, 109},
+    {65, 90, 100, 110},
+    {66, 91, 101, 111},
+    {67, 92, 102, 112},
+    {68, 93, 103, 113},
+    {133, 135, 137, 139},
+    {134, 136, 138, 140},
+}};
+
+constexpr std::uint8_t kShiftTab = 15;
+constexpr std::uint8_t kCtrlAt = 3;  // Ctrl+2, which the terminal sends as NUL
+constexpr std::uint8_t kAltEscape = 1;
+constexpr std::uint8_t kAltBackspace = 14;
+constexpr std::uint8_t kAltEnter = 28;
+constexpr std::uint8_t kAltTab = 165;
+constexpr std::uint8_t kAltSpace = 57;
+
+// The key a CSI or SS3 sequence ending in a letter names: ESC [ A, ESC O A,
+// ESC [ 1 ; 5 A ...
+const NamedKey* letterKey(unsigned char final) {
+  switch (final) {
+    case 'A':
+      return &kUp;
+    case 'B':
+      return &kDown;
+    case 'C':
+      return &kRight;
+    case 'D':
+      return &kLeft;
+    case 'H':
+      return &kHome;
+    case 'F':
+      return &kEnd;
+    case 'E':
+      return &kBegin;
+    case 'P':
+      return &kFunction[0];
+    case 'Q':
+      return &kFunction[1];
+    case 'R':
+      return &kFunction[2];
+    case 'S':
+      return &kFunction[3];
+    default:
+      return nullptr;
+  }
+}
+
+// The key of ESC [ n ~ (and ESC [ n ; m ~ with a modifier). Numbers 7 and 8
+// are Home and End on the rxvt family; the gaps at 16 and 22 are historical.
+const NamedKey* tildeKey(int n) {
+  switch (n) {
+    case 1:
+    case 7:
+      return &kHome;
+    case 2:
+      return &kInsert;
+    case 3:
+      return &kDelete;
+    case 4:
+    case 8:
+      return &kEnd;
+    case 5:
+      return &kPageUp;
+    case 6:
+      return &kPageDown;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      return &kFunction[n - 11];
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      return &kFunction[n - 12];
+    case 23:
+    case 24:
+      return &kFunction[n - 13];
+    default:
+      return nullptr;
+  }
+}
+
+// xterm's modifier parameter is 1 plus a bit set: 1 Shift, 2 Alt, 4 Ctrl.
+// A key held with several modifiers is named by the strongest of them.
+std::uint8_t withModifier(const NamedKey& key, int modifier, bool alt) {
+  const int bits = modifier > 1 ? modifier - 1 : 0;
+  if (alt || (bits & 2)) return key.alt;
+  if (bits & 4) return key.ctrl;
+  if (bits & 1) return key.shift;
+  return key.plain;
+}
+
+// The scan code of the key that types `c` on a US keyboard, as Alt+that key
+// reports it; 0 when it has none here.
+std::uint8_t altScanCode(unsigned char c) {
+  static constexpr std::string_view kTopRow = "qwertyuiop";    // 16 to 25
+  static constexpr std::string_view kMiddleRow = "asdfghjkl";  // 30 to 38
+  static constexpr std::string_view kBottomRow = "zxcvbnm";    // 44 to 50
+  struct Symbol {
+    char plain, shifted;
+    std::uint8_t code;
+  };
+  static constexpr std::array<Symbol, 21> kSymbols{{
+      {'1', '!', 120}, {'2', '@', 121}, {'3', '#', 122}, {'4', '$', 123}, {'5', '%', 124},
+      {'6', '^', 125}, {'7', '&', 126}, {'8', '*', 127}, {'9', '(', 128}, {'0', ')', 129},
+      {'-', '_', 130}, {'=', '+', 131}, {'[', '{', 26},  {']', '}', 27},  {';', ':', 39},
+      {'\'', '"', 40}, {'`', '~', 41},  {'\\', '|', 43}, {',', '<', 51},  {'.', '>', 52},
+      {'/', '?', 53},
+  }};
+  if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
+  const auto inRow = [c](std::string_view row, int first) -> std::uint8_t {
+    const std::size_t i = row.find(static_cast<char>(c));
+    return i == std::string_view::npos ? 0 : static_cast<std::uint8_t>(first + static_cast<int>(i));
+  };
+  if (std::uint8_t code = inRow(kTopRow, 16)) return code;
+  if (std::uint8_t code = inRow(kMiddleRow, 30)) return code;
+  if (std::uint8_t code = inRow(kBottomRow, 44)) return code;
+  for (const Symbol& s : kSymbols)
+    if (c == static_cast<unsigned char>(s.plain) || c == static_cast<unsigned char>(s.shifted))
+      return s.code;
+  switch (c) {
+    case ' ':
+      return kAltSpace;
+    case kDel:
+    case 0x08:
+      return kAltBackspace;
+    case '\r':
+      return kAltEnter;
+    case '\t':
+      return kAltTab;
+    default:
+      return 0;  // Ctrl+Alt+letter and the like
+  }
+}
+
+// Code page 437 codes 128 to 255 as Unicode, so that a character typed on a
+// UTF-8 terminal reaches the program as the code the PC would give.
+constexpr std::array<char16_t, 128> kUpperHalf{{
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 80
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,  //
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 90
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,  //
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,  // A0
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,  //
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,  // B0
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,  //
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,  // C0
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,  //
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,  // D0
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,  //
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,  // E0
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,  //
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // F0
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  //
+}};
+
+Key characterKey(char32_t c) {
+  if (c < 0x80) return Key{static_cast<char>(c), 0};
+  for (std::size_t i = 0; i < kUpperHalf.size(); ++i)
+    if (kUpperHalf[i] == c) return Key{static_cast<char>(0x80 + static_cast<int>(i)), 0};
+  return Key{};  // a character the PC could not type
+}
+
+Key unnamed() { return Key{}; }
+Key withoutCharacter(std::uint8_t code) { return Key{0, code}; }
+
+bool isParameterOrIntermediate(unsigned char b) { return b >= 0x20 && b <= 0x3F; }
+bool isFinal(unsigned char b) { return b >= 0x40 && b <= 0x7E; }
+bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+// The numbers of a CSI body such as "1;5"; an empty one counts as absent (0).
+// A sub-parameter after ':' is ignored.
+std::array<int, 2> firstTwoParameters(std::string_view body) {
+  std::array<int, 2> out{0, 0};
+  std::size_t index = 0;
+  bool inSub = false;
+  for (char c : body) {
+    if (c == ';') {
+      if (++index >= out.size()) break;
+      inSub = false;
+    } else if (c == ':') {
+      inSub = true;
+    } else if (c >= '0' && c <= '9' && !inSub && out[index] < 100000) {
+      out[index] = out[index] * 10 + (c - '0');
+    }
+  }
+  return out;
+}
+
+// Only digits, ';' and ':' make a body a key sends; '<' '=' '>' '?' mark
+// replies and private sequences, intermediates are not sent for keys.
+bool isKeyBody(std::string_view body) {
+  for (char c : body)
+    if (!((c >= '0' && c <= '9') || c == ';' || c == ':')) return false;
+  return true;
+}
+
+}  // namespace
+
+void KeyDecoder::feed(std::string_view bytes, std::int64_t nowMs) {
+  if (bytes.empty()) return;
+  // An unfinished sequence that waited its time before these bytes came
+  // stands alone: Esc, then whatever was typed after it.
+  if (state_ != State::Ground && nowMs - lastByteMs_ >= kEscapeWaitMs) timeOut();
+  for (char c : bytes) take(static_cast<unsigned char>(c));
+  lastByteMs_ = nowMs;
+}
+
+std::optional<Key> KeyDecoder::next(std::int64_t nowMs) {
+  if (keys_.empty() && state_ != State::Ground && nowMs - lastByteMs_ >= kEscapeWaitMs) timeOut();
+  if (keys_.empty()) return std::nullopt;
+  const Key key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+std::optional<int> KeyDecoder::msUntilTimeout(std::int64_t nowMs) const {
+  if (state_ == State::Ground) return std::nullopt;
+  const std::int64_t left = lastByteMs_ + kEscapeWaitMs - nowMs;
+  return left > 0 ? static_cast<int>(left) : 0;
+}
+
+void KeyDecoder::finish() {
+  if (state_ != State::Ground) timeOut();
+}
+
+void KeyDecoder::emit(Key key) {
+  keys_.push_back(key);
+  reset();
+}
+
+void KeyDecoder::reset() {
+  state_ = State::Ground;
+  alt_ = false;
+  body_.clear();
+  overlong_ = false;
+  utf8Left_ = 0;
+}
+
+void KeyDecoder::take(unsigned char byte) {
+  switch (state_) {
+    case State::Ground:
+      takeInGround(byte);
+      return;
+
+    case State::Escape:
+      if (byte == '[') {
+        state_ = State::Csi;
+      } else if (byte == 'O') {
+        state_ = State::Ss3;
+      } else if (byte == kEsc) {
+        // Alt+Esc, or Alt with a key that itself sends a sequence (the rxvt
+        // family sends Alt+Up as ESC ESC [ A).
+        state_ = State::EscapeEscape;
+      } else if (byte >= 0xC2 && byte <= 0xF4) {
+        takeInGround(byte);  // Alt with a non-ASCII character: read it whole
+        alt_ = true;
+      } else {
+        emit(withoutCharacter(altScanCode(byte)));
+      }
+      return;
+
+    case State::EscapeEscape:
+      if (byte == '[' || byte == 'O') {
+        state_ = byte == '[' ? State::Csi : State::Ss3;
+        alt_ = true;
+        return;
+      }
+      emit(withoutCharacter(kAltEscape));
+      takeInGround(byte);
+      return;
+
+    case State::Csi:
+      // The Linux console sends F1 to F5 as ESC [ [ A to ESC [ [ E, where the
+      // second '[' would otherwise end the sequence.
+      if (byte == '[' && body_.empty()) {
+        state_ = State::LinuxFunction;
+      } else if (isParameterOrIntermediate(byte)) {
+        if (body_.size() < kMaxBody)
+          body_ += static_cast<char>(byte);
+        else
+          overlong_ = true;
+      } else if (isFinal(byte)) {
+        emitCsi(byte);
+      } else {
+        // Not part of any sequence: the sequence so far is one key, and this
+        // byte is a key of its own.
+        timeOut();
+        takeInGround(byte);
+      }
+      return;
+
+    case State::LinuxFunction:
+      if (byte >= 'A' && byte <= 'E') {
+        emit(withoutCharacter(withModifier(kFunction[byte - 'A'], 1, alt_)));
+      } else if (isFinal(byte)) {
+        emit(unnamed());
+      } else {
+        timeOut();
+        takeInGround(byte);
+      }
+      return;
+
+    case State::Ss3:
+      // SS3 is one byte after ESC O; some terminals put a modifier digit
+      // between them (ESC O 5 P).
+      if (byte >= 0x30 && byte <= 0x3F) {
+        if (body_.size() < kMaxBody)
+          body_ += static_cast<char>(byte);
+        else
+          overlong_ = true;
+      } else if (isFinal(byte)) {
+        emitSs3(byte);
+      } else {
+        timeOut();
+        takeInGround(byte);
+      }
+      return;
+
+    case State::Utf8:
+      if (!isContinuation(byte)) {
+        timeOut();  // a broken character is a key without a name
+        takeInGround(byte);
+        return;
+      }
+      codePoint_ = (codePoint_ << 6) | (byte & 0x3F);
+      if (--utf8Left_ == 0) emitUtf8();
+      return;
+  }
+}
+
+void KeyDecoder::takeInGround(unsigned char byte) {
+  if (byte == kEsc) {
+    state_ = State::Escape;
+  } else if (byte == kDel) {
+    emit(Key{kBackspace, 0});  // most terminals send DEL for Backspace
+  } else if (byte == 0) {
+    emit(withoutCharacter(kCtrlAt));
+  } else if (byte < 0x80) {
+    emit(Key{static_cast<char>(byte), 0});
+  } else if (byte >= 0xC2 && byte <= 0xF4) {
+    state_ = State::Utf8;
+    utf8Length_ = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+    utf8Left_ = utf8Length_ - 1;
+    codePoint_ = byte & (0x7F >> utf8Length_);
+  } else {
+    emit(unnamed());  // a stray continuation byte, or an 8-bit meta key
+  }
+}
+
+void KeyDecoder::emitCsi(unsigned char final) {
+  const bool alt = alt_;
+  if (overlong_ || !isKeyBody(body_)) return emit(unnamed());
+  const auto [first, modifier] = firstTwoParameters(body_);
+  if (final == '~') {
+    const NamedKey* key = tildeKey(first);
+    return emit(key ? withoutCharacter(withModifier(*key, modifier, alt)) : unnamed());
+  }
+  if (final == 'Z' && body_.empty()) return emit(withoutCharacter(kShiftTab));
+  const NamedKey* key = letterKey(final);
+  // ESC [ A and ESC [ 1 ; 5 A name a key; ESC [ 2 A is no key.
+  if (key && first <= 1) return emit(withoutCharacter(withModifier(*key, modifier, alt)));
+  emit(unnamed());
+}
+
+void KeyDecoder::emitSs3(unsigned char final) {
+  const bool alt = alt_;
+  const NamedKey* key = letterKey(final);
+  if (!key || overlong_) return emit(unnamed());
+  // The modifier is the only number (ESC O 5 P) or the second (ESC O 1 ; 5 P).
+  const auto [first, second] = firstTwoParameters(body_);
+  const int modifier = second != 0 ? second : first;
+  emit(withoutCharacter(withModifier(*key, modifier, alt)));
+}
+
+void KeyDecoder::emitUtf8() {
+  static constexpr std::array<char32_t, 5> kSmallest{0, 0, 0x80, 0x800, 0x10000};
+  const char32_t c = codePoint_;
+  const bool valid = c >= kSmallest[static_cast<std::size_t>(utf8Length_)] && c <= 0x10FFFF &&
+                     !(c >= 0xD800 && c <= 0xDFFF);
+  // Alt with a character beyond ASCII has no scan code of its own.
+  emit(valid && !alt_ ? characterKey(c) : unnamed());
+}
+
+// An unfinished sequence taken as it stands.
+void KeyDecoder::timeOut() {
+  switch (state_) {
+    case State::Ground:
+      return;
+    case State::Escape:
+      return emit(Key{static_cast<char>(kEsc), 0});
+    case State::EscapeEscape:
+      return emit(withoutCharacter(kAltEscape));
+    case State::Csi:
+      // ESC [ with nothing after it is Alt+[.
+      return emit(body_.empty() && !alt_ ? withoutCharacter(altScanCode('[')) : unnamed());
+    case State::Ss3:
+      return emit(body_.empty() && !alt_ ? withoutCharacter(altScanCode('O')) : unnamed());
+    case State::LinuxFunction:
+    case State::Utf8:
+      return emit(unnamed());
+  }
+}
+
+}  // namespace footinch

@@ -1,0 +1,389 @@
+// Keystrokes from the bytes a terminal sends: characters, keys without one,
+// the lone Esc, sequences split across reads and long bursts.
+#include "console/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdint>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace footinch {
+
+void PrintTo(const Key& key, std::ostream* os) {
+  if (key.hasCharacter())
+    *os << "char " << static_cast<int>(static_cast<unsigned char>(key.character));
+  else
+    *os << "code " << static_cast<int>(key.code);
+}
+
+namespace {
+
+constexpr std::int64_t kWait = KeyDecoder::kEscapeWaitMs;
+
+Key ch(char c) { return Key{c, 0}; }
+Key code(std::uint8_t c) { return Key{0, c}; }
+const Key kNameless{};
+
+std::vector<Key> drain(KeyDecoder& decoder, std::int64_t nowMs) {
+  std::vector<Key> keys;
+  while (std::optional<Key> key = decoder.next(nowMs)) keys.push_back(*key);
+  return keys;
+}
+
+struct Decoding {
+  const char* what;
+  std::string bytes;
+  std::vector<Key> keys;  // all of them, once the escape wait has passed
+  bool lastWaits;         // the last key comes only after the escape wait
+};
+
+void PrintTo(const Decoding& d, std::ostream* os) { *os << d.what; }
+
+// "a lone Esc, after the wait" runs as ALoneEscAfterTheWait.
+std::string caseName(const ::testing::TestParamInfo<Decoding>& info) {
+  std::string name;
+  bool wordStart = true;
+  for (const char c : std::string(info.param.what)) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (!std::isalnum(u)) {
+      wordStart = true;
+      continue;
+    }
+    name += wordStart ? static_cast<char>(std::toupper(u)) : c;
+    wordStart = false;
+  }
+  return name;
+}
+
+class Decodes : public ::testing::TestWithParam<Decoding> {
+ protected:
+  // Feeds the bytes in reads of `piece` bytes each (0: one read), all at once
+  // in time, and checks what comes out before and after the escape wait.
+  void check(std::size_t piece) {
+    const Decoding& d = GetParam();
+    KeyDecoder decoder;
+    const std::size_t step = piece == 0 ? d.bytes.size() : piece;
+    for (std::size_t i = 0; i < d.bytes.size(); i += step) decoder.feed(d.bytes.substr(i, step), 0);
+
+    std::vector<Key> early(d.keys.begin(), d.keys.end() - (d.lastWaits ? 1 : 0));
+    EXPECT_EQ(drain(decoder, kWait - 1), early) << "before the escape wait";
+    EXPECT_EQ(drain(decoder, kWait), std::vector<Key>(d.keys.begin() + early.size(), d.keys.end()))
+        << "after the escape wait";
+  }
+};
+
+TEST_P(Decodes, InOneRead) { check(0); }
+TEST_P(Decodes, OneByteARead) { check(1); }
+TEST_P(Decodes, TwoBytesARead) { check(2); }
+
+TEST_P(Decodes, SplitAnywhereInTwoReads) {
+  const Decoding& d = GetParam();
+  for (std::size_t cut = 1; cut < d.bytes.size(); ++cut) {
+    KeyDecoder decoder;
+    decoder.feed(d.bytes.substr(0, cut), 0);
+    decoder.feed(d.bytes.substr(cut), 1);
+    std::vector<Key> keys = drain(decoder, 1);
+    for (const Key& key : drain(decoder, 1 + kWait)) keys.push_back(key);
+    EXPECT_EQ(keys, d.keys) << "cut after byte " << cut;
+  }
+}
+
+const std::string kEsc = "\x1b";
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, Decodes,
+    ::testing::Values(
+        Decoding{"a typed dimension",
+                 "6'3-1/2\"",
+                 {ch('6'), ch('\''), ch('3'), ch('-'), ch('1'), ch('/'), ch('2'), ch('"')},
+                 false},
+        Decoding{"letters keep their case", "Hhq", {ch('H'), ch('h'), ch('q')}, false},
+        Decoding{"Backspace as DEL becomes 8", "\x7f", {ch(8)}, false},
+        Decoding{"Backspace as Ctrl+H stays 8", "\x08", {ch(8)}, false},
+        Decoding{"Enter is 13", "\r", {ch(13)}, false},
+        Decoding{"Ctrl+J stays 10", "\n", {ch(10)}, false},
+        Decoding{"Tab is 9", "\t", {ch(9)}, false},
+        Decoding{"Ctrl+C, Ctrl+Z, Ctrl+S and Ctrl+Q are plain keys",
+                 "\x03\x1a\x13\x11",
+                 {ch(3), ch(26), ch(19), ch(17)},
+                 false},
+        Decoding{"Ctrl+Space sends NUL: Ctrl+2 without a character",
+                 std::string(1, '\0'),
+                 {code(3)},
+                 false},
+        Decoding{"space", " ", {ch(' ')}, false}),
+    caseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    EscAndAlt, Decodes,
+    ::testing::Values(
+        Decoding{"a lone Esc, after the wait", kEsc, {ch(27)}, true},
+        Decoding{"Alt+q", kEsc + "q", {code(16)}, false},
+        Decoding{"Alt+Q is the same key", kEsc + "Q", {code(16)}, false},
+        Decoding{"Alt+a, Alt+l, Alt+z, Alt+m: one of each row",
+                 kEsc + "a" + kEsc + "l" + kEsc + "z" + kEsc + "m",
+                 {code(30), code(38), code(44), code(50)},
+                 false},
+        Decoding{"Alt+1 and Alt+! are the same key",
+                 kEsc + "1" + kEsc + "!",
+                 {code(120), code(120)},
+                 false},
+        Decoding{"Alt with the dimension characters types none of them",
+                 kEsc + "0" + kEsc + "." + kEsc + "'" + kEsc + "\"" + kEsc + "-" + kEsc + "/",
+                 {code(129), code(52), code(40), code(40), code(130), code(53)},
+                 false},
+        Decoding{"Alt+Space", kEsc + " ", {code(57)}, false},
+        Decoding{"Alt+Backspace, both kinds",
+                 kEsc + "\x7f" + kEsc + "\x08",
+                 {code(14), code(14)},
+                 false},
+        Decoding{"Alt+Enter", kEsc + "\r", {code(28)}, false},
+        Decoding{"Ctrl+Alt+letter has no name", kEsc + "\x01", {kNameless}, false},
+        Decoding{"Alt+Esc, after the wait", kEsc + kEsc, {code(1)}, true},
+        Decoding{"Alt+Esc, then a key", kEsc + kEsc + "x", {code(1), ch('x')}, false},
+        Decoding{"ESC [ alone is Alt+[", kEsc + "[", {code(26)}, true},
+        Decoding{"ESC O alone is Alt+O", kEsc + "O", {code(24)}, true},
+        Decoding{"ESC [ then Enter: Alt+[ and Enter", kEsc + "[\r", {code(26), ch(13)}, false},
+        Decoding{"Esc after keys", "12" + kEsc, {ch('1'), ch('2'), ch(27)}, true}),
+    caseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    NamedSequences, Decodes,
+    ::testing::Values(
+        Decoding{"arrows as CSI",
+                 kEsc + "[A" + kEsc + "[B" + kEsc + "[D" + kEsc + "[C",
+                 {code(72), code(80), code(75), code(77)},
+                 false},
+        Decoding{"arrows as SS3",
+                 kEsc + "OA" + kEsc + "OB" + kEsc + "OD" + kEsc + "OC",
+                 {code(72), code(80), code(75), code(77)},
+                 false},
+        Decoding{"Home and End, every way",
+                 kEsc + "[H" + kEsc + "[F" + kEsc + "OH" + kEsc + "OF" + kEsc + "[1~" + kEsc +
+                     "[4~" + kEsc + "[7~" + kEsc + "[8~",
+                 {code(71), code(79), code(71), code(79), code(71), code(79), code(71), code(79)},
+                 false},
+        Decoding{"Insert, Delete, Page Up, Page Down",
+                 kEsc + "[2~" + kEsc + "[3~" + kEsc + "[5~" + kEsc + "[6~",
+                 {code(82), code(83), code(73), code(81)},
+                 false},
+        Decoding{"the keypad's middle key", kEsc + "[E" + kEsc + "OE", {code(76), code(76)}, false},
+        Decoding{"F1 to F4 as SS3",
+                 kEsc + "OP" + kEsc + "OQ" + kEsc + "OR" + kEsc + "OS",
+                 {code(59), code(60), code(61), code(62)},
+                 false},
+        Decoding{"F1 to F5 as the old tilde codes",
+                 kEsc + "[11~" + kEsc + "[12~" + kEsc + "[13~" + kEsc + "[14~" + kEsc + "[15~",
+                 {code(59), code(60), code(61), code(62), code(63)},
+                 false},
+        Decoding{"F6 to F12 around the gaps",
+                 kEsc + "[17~" + kEsc + "[21~" + kEsc + "[23~" + kEsc + "[24~",
+                 {code(64), code(68), code(133), code(134)},
+                 false},
+        Decoding{"F1 and F5 on the Linux console",
+                 kEsc + "[[A" + kEsc + "[[E",
+                 {code(59), code(63)},
+                 false},
+        Decoding{"Ctrl+Up", kEsc + "[1;5A", {code(141)}, false},
+        Decoding{"Shift+Up is Up", kEsc + "[1;2A", {code(72)}, false},
+        Decoding{"Alt+Up, xterm and rxvt",
+                 kEsc + "[1;3A" + kEsc + kEsc + "[A",
+                 {code(152), code(152)},
+                 false},
+        Decoding{"Ctrl+Alt+Left counts as Alt", kEsc + "[1;7D", {code(155)}, false},
+        Decoding{"Ctrl+Delete, Alt+Page Down",
+                 kEsc + "[3;5~" + kEsc + "[6;3~",
+                 {code(147), code(161)},
+                 false},
+        Decoding{"Shift+F1, Ctrl+F1, Alt+F1",
+                 kEsc + "[1;2P" + kEsc + "[1;5P" + kEsc + "[1;3P",
+                 {code(84), code(94), code(104)},
+                 false},
+        Decoding{"Ctrl+F1 with the modifier in SS3",
+                 kEsc + "O5P" + kEsc + "O1;5P",
+                 {code(94), code(94)},
+                 false},
+        Decoding{"Shift+F12, Ctrl+F11",
+                 kEsc + "[24;2~" + kEsc + "[23;5~",
+                 {code(136), code(137)},
+                 false},
+        Decoding{"Shift+Tab", kEsc + "[Z", {code(15)}, false}),
+    caseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    NamelessSequences, Decodes,
+    ::testing::Values(
+        Decoding{"an undefined tilde code", kEsc + "[99~", {kNameless}, false},
+        Decoding{"paste markers",
+                 kEsc + "[200~xy" + kEsc + "[201~",
+                 {kNameless, ch('x'), ch('y'), kNameless},
+                 false},
+        Decoding{"a CSI u key", kEsc + "[113;3u", {kNameless}, false},
+        Decoding{"xterm's other-keys form", kEsc + "[27;5;13~", {kNameless}, false},
+        Decoding{"a terminal's reply with a private marker", kEsc + "[?1;2c", {kNameless}, false},
+        Decoding{"an intermediate byte", kEsc + "[1 q", {kNameless}, false},
+        Decoding{"a letter with a count", kEsc + "[2A", {kNameless}, false},
+        Decoding{"an undefined SS3", kEsc + "Ox" + kEsc + "OM", {kNameless, kNameless}, false},
+        Decoding{"an undefined Linux function key", kEsc + "[[Z", {kNameless}, false},
+        Decoding{"sequences ending in other final bytes",
+                 kEsc + "[5;5@" + kEsc + "[1;5`" + kEsc + "[0;0;0;0m",
+                 {kNameless, kNameless, kNameless},
+                 false},
+        Decoding{"a CSI with a thousand digits is one key",
+                 kEsc + "[" + std::string(1000, '1') + "A",
+                 {kNameless},
+                 false},
+        Decoding{"a CSI broken by Enter: one key, then Enter",
+                 kEsc + "[1;\r",
+                 {kNameless, ch(13)},
+                 false},
+        Decoding{"a CSI broken by Esc: one key, then Alt+q",
+                 kEsc + "[1" + kEsc + "q",
+                 {kNameless, code(16)},
+                 false},
+        Decoding{"an unfinished CSI, after the wait", kEsc + "[1;5", {kNameless}, true},
+        Decoding{"an unfinished SS3 modifier, after the wait", kEsc + "O5", {kNameless}, true}),
+    caseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Utf8, Decodes,
+    ::testing::Values(
+        Decoding{"e acute is its code page 437 code", "\xc3\xa9", {ch('\x82')}, false},
+        Decoding{"one half, a pound sign, a box corner",
+                 "\xc2\xbd\xc2\xa3\xe2\x95\x94",
+                 {ch('\xab'), ch('\x9c'), ch('\xc9')},
+                 false},
+        Decoding{"a character the PC cannot type", "\xe2\x82\xac", {kNameless}, false},
+        Decoding{"a four-byte character", "\xf0\x9f\x98\x80", {kNameless}, false},
+        Decoding{"Alt with e acute", kEsc + "\xc3\xa9", {kNameless}, false},
+        Decoding{"a stray continuation byte",
+                 "\x80"
+                 "a",
+                 {kNameless, ch('a')},
+                 false},
+        Decoding{"a lead byte cut short by a key",
+                 "\xc3"
+                 "a",
+                 {kNameless, ch('a')},
+                 false},
+        Decoding{
+            "a lead byte cut short by Esc", "\xe2\x95" + kEsc + "[A", {kNameless, code(72)}, false},
+        Decoding{"an overlong form is no character", "\xe0\x80\xaf", {kNameless}, false},
+        Decoding{"a surrogate is no character", "\xed\xa0\x80", {kNameless}, false},
+        Decoding{"an unfinished character, after the wait", "\xc3", {kNameless}, true}),
+    caseName);
+
+INSTANTIATE_TEST_SUITE_P(Bursts, Decodes,
+                         ::testing::Values(Decoding{
+                             "mixed keys keep their order",
+                             "1" + kEsc + "[A2" + kEsc + "q3\x7f" + kEsc + "[1;5A4\r" + kEsc +
+                                 "OP+",
+                             {ch('1'), code(72), ch('2'), code(16), ch('3'), ch(8), code(141),
+                              ch('4'), ch(13), code(59), ch('+')},
+                             false}),
+                         caseName);
+
+TEST(EscapeWait, AnEscStandsAloneOnlyOnceTheWaitHasPassed) {
+  KeyDecoder decoder;
+  decoder.feed(kEsc, 100);
+  EXPECT_EQ(decoder.msUntilTimeout(100), kWait);
+  EXPECT_EQ(decoder.msUntilTimeout(100 + kWait - 1), 1);
+  EXPECT_EQ(decoder.next(100 + kWait - 1), std::nullopt);
+  EXPECT_EQ(decoder.msUntilTimeout(100 + kWait + 50), 0);
+  EXPECT_EQ(decoder.next(100 + kWait), ch(27));
+  EXPECT_EQ(decoder.msUntilTimeout(100 + kWait), std::nullopt);
+  EXPECT_EQ(decoder.next(100 + kWait), std::nullopt);
+}
+
+TEST(EscapeWait, TheWaitRunsFromTheLastByteOfTheSequence) {
+  KeyDecoder decoder;
+  decoder.feed(kEsc, 0);
+  decoder.feed("[1;", 20);
+  EXPECT_EQ(decoder.next(40), std::nullopt);  // 20 ms after the last byte
+  EXPECT_EQ(decoder.msUntilTimeout(40), 5);
+  decoder.feed("5A", 44);
+  EXPECT_EQ(drain(decoder, 44), std::vector<Key>{code(141)});
+}
+
+TEST(EscapeWait, AKeyAfterTheWaitIsAKeyOfItsOwn) {
+  // Esc, then q typed later: Esc (which quits), not Alt+q.
+  KeyDecoder decoder;
+  decoder.feed(kEsc, 0);
+  decoder.feed("q", kWait + 5);
+  EXPECT_EQ(drain(decoder, kWait + 5), (std::vector<Key>{ch(27), ch('q')}));
+
+  KeyDecoder half;
+  half.feed(kEsc + "[", 0);
+  half.feed("A", kWait);
+  EXPECT_EQ(drain(half, kWait), (std::vector<Key>{code(26), ch('A')}));
+}
+
+TEST(EscapeWait, NothingWaitsAfterAWholeSequence) {
+  KeyDecoder decoder;
+  EXPECT_EQ(decoder.msUntilTimeout(0), std::nullopt);
+  decoder.feed(kEsc + "[A", 0);
+  EXPECT_EQ(decoder.msUntilTimeout(0), std::nullopt);
+  EXPECT_TRUE(decoder.hasKey());
+  EXPECT_EQ(decoder.next(0), code(72));
+  EXPECT_FALSE(decoder.hasKey());
+}
+
+TEST(EscapeWait, KeysBeforeAnUnfinishedSequenceComeAtOnce) {
+  KeyDecoder decoder;
+  decoder.feed("ab" + kEsc, 0);
+  EXPECT_TRUE(decoder.hasKey());
+  EXPECT_EQ(drain(decoder, 0), (std::vector<Key>{ch('a'), ch('b')}));
+  EXPECT_FALSE(decoder.hasKey());
+  EXPECT_EQ(decoder.msUntilTimeout(0), kWait);
+}
+
+TEST(ClosedTerminal, FinishTakesAnUnfinishedSequenceAsItStands) {
+  KeyDecoder decoder;
+  decoder.feed("7" + kEsc, 0);
+  decoder.finish();
+  EXPECT_EQ(drain(decoder, 0), (std::vector<Key>{ch('7'), ch(27)}));
+  decoder.finish();
+  EXPECT_EQ(decoder.next(1000), std::nullopt);
+}
+
+// A paste of 10 000 keystrokes, characters and sequences mixed, read the way
+// a terminal hands it over (4096 bytes a read, cut anywhere), comes out
+// whole and in order.
+TEST(Paste, TenThousandKeysInOrder) {
+  struct Stroke {
+    std::string bytes;
+    Key key;
+  };
+  const std::vector<Stroke> strokes{
+      {"7", ch('7')},           {"'", ch('\'')},
+      {"-", ch('-')},           {"/", ch('/')},
+      {"\r", ch(13)},           {"\x7f", ch(8)},
+      {kEsc + "[A", code(72)},  {kEsc + "[1;5A", code(141)},
+      {kEsc + "q", code(16)},   {kEsc + "OP", code(59)},
+      {"\xc2\xbd", ch('\xab')}, {kEsc + "[99~", kNameless},
+  };
+  std::mt19937 random(2024);
+  std::uniform_int_distribution<std::size_t> pick(0, strokes.size() - 1);
+  std::string bytes;
+  std::vector<Key> expected;
+  for (int i = 0; i < 10000; ++i) {
+    const Stroke& s = strokes[pick(random)];
+    bytes += s.bytes;
+    expected.push_back(s.key);
+  }
+
+  KeyDecoder decoder;
+  std::vector<Key> keys;
+  for (std::size_t at = 0; at < bytes.size(); at += 4096) {
+    decoder.feed(std::string_view(bytes).substr(at, 4096), 0);
+    for (const Key& key : drain(decoder, 0)) keys.push_back(key);
+  }
+  EXPECT_EQ(keys, expected);
+}
+
+}  // namespace
+}  // namespace footinch
