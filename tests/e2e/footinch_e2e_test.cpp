@@ -1,0 +1,364 @@
+// The real footinch in a pseudo-terminal: what a user at a terminal types and
+// sees, from the start to the end and the terminal given back.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+
+#include "e2e/pty_terminal.h"
+
+namespace footinch::e2e {
+namespace {
+
+constexpr Milliseconds kWait(5000);
+// Longer than the program waits to tell a lone Esc from the start of a key's sequence.
+constexpr Milliseconds kKeyHandled(150);
+
+// The input field: row 10, columns 12 to 33.
+constexpr int kFieldRow = 10;
+constexpr int kFieldColumn = 12;
+constexpr int kFieldWidth = 22;
+
+PtyOptions footinch(int rows = 43, int columns = 80) {
+  PtyOptions options;
+  options.argv = {FOOTINCH_PROGRAM};
+  options.rows = rows;
+  options.columns = columns;
+  options.term = "xterm-256color";
+  options.lang = "C.UTF-8";
+  return options;
+}
+
+std::string field(const PtyTerminal& t) { return t.text(kFieldRow, kFieldColumn, kFieldWidth); }
+
+std::string padded(std::string line) {
+  line.resize(kFieldWidth, ' ');
+  return line;
+}
+
+// The program has taken over the terminal and finished drawing.
+::testing::AssertionResult started(PtyTerminal& t) {
+  if (!t.waitUntil([&] { return t.altScreen() && !t.cursorVisible(); }, kWait))
+    return ::testing::AssertionFailure()
+           << "no full-screen start (alternate screen " << t.altScreen() << ", cursor visible "
+           << t.cursorVisible() << ", " << (t.running() ? "running" : "ended") << ")\n"
+           << t.dump();
+  t.settle(Milliseconds(100));
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult fieldShows(PtyTerminal& t, const std::string& line) {
+  if (t.waitUntil([&] { return field(t) == padded(line); }, kWait))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "the input field shows [" << field(t) << "], not [" << padded(line) << "]\n"
+         << t.dump();
+}
+
+// Every cell of the input field in 15 on 9, which shows as white on blue.
+void expectFieldColours(const PtyTerminal& t) {
+  for (int c = kFieldColumn; c < kFieldColumn + kFieldWidth; ++c) {
+    Cell cell = t.cell(kFieldRow, c);
+    EXPECT_EQ(shownColours(cell, ColourDepth::Colours256), (ShownColours{15, 1}))
+        << "column " << c << ": " << shownColours(cell, ColourDepth::Colours256).describe() << " ("
+        << cell.foreground.describe() << " on " << cell.background.describe() << ")";
+  }
+}
+
+// The terminal is as the program found it: settings, cursor, normal screen.
+void expectTerminalGivenBack(PtyTerminal& t) {
+  termios after = t.settingsNow();
+  EXPECT_TRUE(sameSettings(t.settingsAtStart(), after))
+      << "stty -g before: " << formatLikeSttyG(t.settingsAtStart())
+      << "\nstty -g after:  " << formatLikeSttyG(after);
+  EXPECT_TRUE(t.cursorVisible());
+  EXPECT_FALSE(t.altScreen());
+}
+
+struct Size {
+  int rows, columns;
+};
+
+void PrintTo(const Size& size, std::ostream* out) { *out << size.columns << "x" << size.rows; }
+
+class FootinchTyping : public ::testing::TestWithParam<Size> {};
+
+TEST_P(FootinchTyping, ShowsEachKeyOfADimensionInTheInputFieldInWhiteOnBlue) {
+  PtyTerminal t(footinch(GetParam().rows, GetParam().columns));
+  ASSERT_TRUE(started(t));
+  const std::string dimension = "6'3-1/2";
+  for (std::size_t n = 1; n <= dimension.size(); ++n) {
+    t.type(dimension.substr(n - 1, 1));
+    ASSERT_TRUE(fieldShows(t, dimension.substr(0, n)));
+    expectFieldColours(t);
+  }
+  // As the program sends them: white and blue of the 256-colour palette.
+  EXPECT_EQ(t.cell(kFieldRow, kFieldColumn).foreground, TermColour::indexed(xterm256IndexOf(15)));
+  EXPECT_EQ(t.cell(kFieldRow, kFieldColumn).background, TermColour::indexed(xterm256IndexOf(1)));
+}
+
+// The 80x43 screen stands at the top left of a larger terminal.
+INSTANTIATE_TEST_SUITE_P(Terminals, FootinchTyping, ::testing::Values(Size{43, 80}, Size{50, 100}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.columns) + "x" +
+                                  std::to_string(info.param.rows);
+                         });
+
+TEST(Footinch, TakesKeysTypedFasterThanItHandlesThemInOrder) {
+  PtyTerminal t(footinch());
+  ASSERT_TRUE(started(t));
+  // One write: plain keys with arrows, an SS3 arrow, Alt+q and Ctrl+Right between them.
+  t.type("6\x1b[A'\x1bOB3\x1bq-\x1b[1;5C1/2\"");
+  EXPECT_TRUE(fieldShows(t, "6'3-1/2\""));
+}
+
+struct Erase {
+  const char* name;
+  const char* key;
+};
+
+void PrintTo(const Erase& key, std::ostream* out) { *out << key.name; }
+
+class FootinchBackspace : public ::testing::TestWithParam<Erase> {};
+
+TEST_P(FootinchBackspace, ErasesTheLastCharacter) {
+  PtyTerminal t(footinch());
+  ASSERT_TRUE(started(t));
+  t.type("6'3-1/2");
+  ASSERT_TRUE(fieldShows(t, "6'3-1/2"));
+  t.type(GetParam().key);
+  ASSERT_TRUE(fieldShows(t, "6'3-1/"));
+  expectFieldColours(t);
+  t.type("4");
+  EXPECT_TRUE(fieldShows(t, "6'3-1/4"));
+}
+
+TEST_P(FootinchBackspace, OnAnEmptyLineLeavesTheFieldBlank) {
+  PtyTerminal t(footinch());
+  ASSERT_TRUE(started(t));
+  t.type("7");
+  ASSERT_TRUE(fieldShows(t, "7"));
+  t.type(GetParam().key);
+  ASSERT_TRUE(fieldShows(t, ""));
+  t.type(GetParam().key);
+  t.settle(kKeyHandled);
+  ASSERT_TRUE(t.running());
+  EXPECT_TRUE(fieldShows(t, ""));
+  expectFieldColours(t);
+  t.type("8");
+  EXPECT_TRUE(fieldShows(t, "8"));
+}
+
+// Terminals send Backspace as DEL (127) or as Ctrl+H (8).
+INSTANTIATE_TEST_SUITE_P(Keys, FootinchBackspace,
+                         ::testing::Values(Erase{"delete", "\x7f"}, Erase{"ctrl_h", "\x08"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Keys that must neither type a character, nor quit, restart or draw, nor stop
+// the program or its output.
+struct InertKey {
+  const char* name;
+  const char* bytes;
+};
+
+void PrintTo(const InertKey& key, std::ostream* out) { *out << key.name; }
+
+class FootinchInertKey : public ::testing::TestWithParam<InertKey> {};
+
+TEST_P(FootinchInertKey, ChangesNothing) {
+  PtyTerminal t(footinch());
+  ASSERT_TRUE(started(t));
+  t.type("6'");
+  ASSERT_TRUE(fieldShows(t, "6'"));
+  t.settle(Milliseconds(50));
+  const std::vector<Cell> before = t.snapshot();
+
+  t.type(GetParam().bytes);
+  t.settle(kKeyHandled);
+  ASSERT_TRUE(t.running()) << t.waitExit(Milliseconds(0)).describe();
+  // The next key is handled, so the one before it has been: the screen shows
+  // what it showed, with nothing but that key added.
+  t.type("3");
+  ASSERT_TRUE(fieldShows(t, "6'3"));
+  std::vector<Cell> expected = before;
+  const std::size_t columns = static_cast<std::size_t>(t.columns());
+  expected[(kFieldRow - 1) * columns + (kFieldColumn + 2) - 1] =
+      t.cell(kFieldRow, kFieldColumn + 2);
+  const std::vector<Cell> after = t.snapshot();
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    if (after[i] == expected[i]) continue;
+    ADD_FAILURE() << "row " << i / columns + 1 << ", column " << i % columns + 1
+                  << " changed from [" << expected[i].glyph << "] "
+                  << expected[i].foreground.describe() << " on "
+                  << expected[i].background.describe() << " to [" << after[i].glyph << "] "
+                  << after[i].foreground.describe() << " on " << after[i].background.describe()
+                  << "\n"
+                  << t.dump();
+    break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, FootinchInertKey,
+    ::testing::Values(InertKey{"up_arrow", "\x1b[A"}, InertKey{"up_arrow_ss3", "\x1bOA"},
+                      InertKey{"ctrl_up", "\x1b[1;5A"}, InertKey{"delete_key", "\x1b[3~"},
+                      InertKey{"home", "\x1b[H"}, InertKey{"f1", "\x1bOP"},
+                      InertKey{"f5", "\x1b[15~"}, InertKey{"csi_u_ctrl_q", "\x1b[113;5u"},
+                      InertKey{"alt_q", "\x1bq"}, InertKey{"alt_shift_q", "\x1bQ"},
+                      InertKey{"alt_c",
+                               "\x1b"
+                               "c"},
+                      InertKey{"alt_digit",
+                               "\x1b"
+                               "5"},
+                      InertKey{"ctrl_c", "\x03"}, InertKey{"ctrl_z", "\x1a"},
+                      InertKey{"ctrl_backslash", "\x1c"}, InertKey{"ctrl_s", "\x13"},
+                      InertKey{"ctrl_q", "\x11"}, InertKey{"ctrl_v", "\x16"},
+                      InertKey{"ctrl_d", "\x04"}, InertKey{"tab", "\t"}, InertKey{"letter_x", "x"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class FootinchRestart : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FootinchRestart, EmptiesTheInputLine) {
+  PtyTerminal t(footinch());
+  ASSERT_TRUE(started(t));
+  t.type("6'3-");
+  ASSERT_TRUE(fieldShows(t, "6'3-"));
+  t.type(GetParam());
+  t.settle(kKeyHandled);
+  ASSERT_TRUE(t.running());
+  t.type("1");
+  EXPECT_TRUE(fieldShows(t, "1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, FootinchRestart, ::testing::Values("C", "c"),
+                         [](const auto& info) { return std::string(info.param); });
+
+struct QuitKey {
+  const char* name;
+  const char* bytes;
+};
+
+void PrintTo(const QuitKey& key, std::ostream* out) { *out << key.name; }
+
+class FootinchQuit : public ::testing::TestWithParam<QuitKey> {};
+
+TEST_P(FootinchQuit, EndsWithStatus0AndGivesTheTerminalBack) {
+  PtyTerminal t(footinch());
+  ASSERT_TRUE(started(t));
+  t.type("6'3");
+  ASSERT_TRUE(fieldShows(t, "6'3"));
+  // A lone Esc has to reach the program without another key after it.
+  t.type(GetParam().bytes);
+  ExitStatus status = t.waitExit(kWait);
+  EXPECT_EQ(status, ExitStatus::exited(0)) << status.describe();
+  expectTerminalGivenBack(t);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, FootinchQuit,
+                         ::testing::Values(QuitKey{"esc", "\x1b"}, QuitKey{"q", "q"},
+                                           QuitKey{"Q", "Q"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class FootinchSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(FootinchSignal, EndsAndGivesTheTerminalBack) {
+  PtyTerminal t(footinch());
+  ASSERT_TRUE(started(t));
+  t.sendSignal(GetParam());
+  ExitStatus status = t.waitExit(kWait);
+  EXPECT_NE(status.how, ExitStatus::How::TimedOut);
+  expectTerminalGivenBack(t);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, FootinchSignal, ::testing::Values(SIGTERM, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+class FootinchTooSmall : public ::testing::TestWithParam<Size> {};
+
+TEST_P(FootinchTooSmall, StopsWithTheMessagesAndEndsWithStatus1OnAKey) {
+  const Size size = GetParam();
+  PtyTerminal t(footinch(size.rows, size.columns));
+  auto screenText = [&] {
+    std::string text;
+    for (int r = 1; r <= t.rows(); ++r) text += t.rowText(r);
+    return text;
+  };
+  // The two messages, and a line that tells the size the terminal has now.
+  auto stopShown = [&] {
+    const std::string text = screenText();
+    return text.find("Illegal function call") != std::string::npos &&
+           text.find("Hit any key to return to system") != std::string::npos &&
+           text.find(std::to_string(size.rows)) != std::string::npos &&
+           text.find(std::to_string(size.columns)) != std::string::npos;
+  };
+  ASSERT_TRUE(t.waitUntil(stopShown, kWait)) << t.dump();
+  // It asked the terminal for 80x43 first.
+  EXPECT_NE(std::find(t.sizeRequests().begin(), t.sizeRequests().end(), std::pair{43, 80}),
+            t.sizeRequests().end());
+  t.settle(Milliseconds(50));
+  ASSERT_TRUE(t.running());
+  t.type("x");
+  ExitStatus status = t.waitExit(kWait);
+  EXPECT_EQ(status, ExitStatus::exited(1)) << status.describe();
+  expectTerminalGivenBack(t);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, FootinchTooSmall, ::testing::Values(Size{24, 80}, Size{43, 79}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.columns) + "x" +
+                                  std::to_string(info.param.rows);
+                         });
+
+TEST(Footinch, RunsWhenTheTerminalTakesTheSizeAskedForAndGivesItBack) {
+  PtyOptions options = footinch(24, 80);
+  options.honourSizeRequests = true;
+  PtyTerminal t(options);
+  ASSERT_TRUE(started(t));
+  EXPECT_EQ(t.rows(), 43);
+  t.type("6'3");
+  ASSERT_TRUE(fieldShows(t, "6'3"));
+  t.type("q");
+  ExitStatus status = t.waitExit(kWait);
+  EXPECT_EQ(status, ExitStatus::exited(0)) << status.describe();
+  EXPECT_EQ(t.rows(), 24);
+  ASSERT_FALSE(t.sizeRequests().empty());
+  EXPECT_EQ(t.sizeRequests().back(), (std::pair{24, 80}));
+  expectTerminalGivenBack(t);
+}
+
+struct NoTerminal {
+  const char* name;
+  Stream input, output;
+};
+
+void PrintTo(const NoTerminal& c, std::ostream* out) { *out << "no terminal on " << c.name; }
+
+class FootinchWithoutTerminal : public ::testing::TestWithParam<NoTerminal> {};
+
+TEST_P(FootinchWithoutTerminal, SaysSoInOneLineAndEndsWithStatus1) {
+  PtyOptions options = footinch();
+  options.input = GetParam().input;
+  options.output = GetParam().output;
+  options.errors = Stream::Pipe;
+  PtyTerminal t(options);
+  ExitStatus status = t.waitExit(kWait);
+  EXPECT_EQ(status, ExitStatus::exited(1)) << status.describe();
+  const std::string& said = t.capturedErrors();
+  EXPECT_FALSE(said.empty());
+  EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+  // The terminal is not touched: nothing written, nothing set.
+  EXPECT_EQ(t.outputBytes(), 0u) << t.output();
+  EXPECT_TRUE(t.capturedOutput().empty()) << t.capturedOutput();
+  EXPECT_TRUE(sameSettings(t.settingsAtStart(), t.settingsNow()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, FootinchWithoutTerminal,
+                         ::testing::Values(NoTerminal{"input", Stream::Null, Stream::Terminal},
+                                           NoTerminal{"output", Stream::Terminal, Stream::Pipe}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace footinch::e2e
