@@ -54,14 +54,14 @@ class CheckingConsole : public footinch::testing::ScriptedConsole {
     for (char c : state.inputLine) require(isDimensionCharacter(c), "input line character");
     const Tape& tape = state.tape;
     // Before startUp has run entryIndex is still at its load-time 0.
-    require(tape.entryIndex == 0 || (tape.entryIndex >= 1 && tape.entryIndex <= 39),
-            "entryIndex");
+    require(tape.entryIndex == 0 || (tape.entryIndex >= 1 && tape.entryIndex <= 39), "entryIndex");
     require(tape.entries[0] == 0 && tape.totals[0] == 0, "slot 0 stays 0");
     for (int slot = 1; slot < Tape::kSlots; ++slot) {
       const double sum = tape.totals[slot - 1] + tape.entries[slot];
       const bool unused = tape.entries[slot] == 0 && tape.totals[slot] == 0;
-      require(unused || tape.totals[slot] == sum || (std::isnan(sum) && std::isnan(tape.totals[slot])),
-              "running total");
+      require(
+          unused || tape.totals[slot] == sum || (std::isnan(sum) && std::isnan(tape.totals[slot])),
+          "running total");
     }
   }
 };

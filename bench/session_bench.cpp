@@ -1,0 +1,226 @@
+// make bench: footinch measured in a real pseudo-terminal, read through the
+// same libvterm harness as the end-to-end tests. Every figure is the median of
+// several runs (BENCH_RUNS, default 5) and stands beside its reference,
+// measured in the same run. Prints one Markdown table.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/pty_terminal.h"
+
+namespace {
+
+using footinch::e2e::Milliseconds;
+using footinch::e2e::PtyOptions;
+using footinch::e2e::PtyTerminal;
+using Clock = std::chrono::steady_clock;
+
+constexpr Milliseconds kQuiet(60);
+constexpr Milliseconds kLong(10000);
+
+PtyOptions optionsFor(const char* program) {
+  PtyOptions options;
+  options.argv = {program};
+  return options;
+}
+
+double msSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void require(bool ok, const char* what) {
+  if (ok) return;
+  std::fprintf(stderr, "bench: %s\n", what);
+  std::exit(1);
+}
+
+bool mainScreenShown(const PtyTerminal& t) {
+  return t.cell(42, 80).glyph == "\u255D" && t.text(34, 23, 3) == " \" " &&
+         t.text(2, 49, 5) == "ENTRY";
+}
+bool helpShown(const PtyTerminal& t) { return t.find("EXAMPLES").has_value(); }
+
+// Processor time the process has used, in nanoseconds (from the scheduler's
+// own account, which is finer than clock ticks).
+double cpuNs(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
+  double ns = 0;
+  in >> ns;
+  return ns;
+}
+
+// Peak resident memory of the process, in KiB.
+double peakRssKiB(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6));
+  return 0;
+}
+
+// Bytes the program writes for what `act` makes it do.
+double bytesFor(PtyTerminal& t, const std::function<void()>& act) {
+  t.settle(kQuiet);
+  t.resetOutput();
+  act();
+  t.settle(kQuiet);
+  return static_cast<double>(t.outputBytes());
+}
+
+struct Figures {
+  std::vector<double> firstScreenMs, referenceMs, firstScreenBytes, repaintBytes, digitBytes,
+      nextDigitBytes, backspaceBytes, entryBytes, helpBytes, pageCpuMs, pasteEntriesMs, pasteLineMs,
+      peakKiB;
+};
+
+void measureStart(const char* program, const char* reference, Figures& f) {
+  {
+    const auto start = Clock::now();
+    PtyTerminal t(optionsFor(program));
+    require(t.waitUntil([&] { return mainScreenShown(t); }, kLong), "no main screen");
+    f.firstScreenMs.push_back(msSince(start));
+    t.settle(kQuiet);
+    f.firstScreenBytes.push_back(static_cast<double>(t.outputBytes()));
+    t.type("\x1b");
+    t.waitExit(kLong);
+  }
+  {
+    const auto start = Clock::now();
+    PtyTerminal t(optionsFor(reference));
+    require(t.waitUntil([&] { return t.cell(42, 80).glyph == "\u255D"; }, kLong),
+            "the reference program drew nothing");
+    f.referenceMs.push_back(msSince(start));
+    t.type("q");
+    t.waitExit(kLong);
+  }
+}
+
+void measureKeys(const char* program, Figures& f) {
+  PtyTerminal t(optionsFor(program));
+  require(t.waitUntil([&] { return mainScreenShown(t); }, kLong), "no main screen");
+  // The line's first digit repaints the whole field over the window's blocks;
+  // a digit added to a line begun changes one cell.
+  f.digitBytes.push_back(bytesFor(t, [&] { t.type("6"); }));
+  f.nextDigitBytes.push_back(bytesFor(t, [&] { t.type("2"); }));
+  f.backspaceBytes.push_back(bytesFor(t, [&] { t.type("\x7f"); }));
+  t.type("6'3-1/2");
+  f.entryBytes.push_back(bytesFor(t, [&] { t.type("\r"); }));
+  f.helpBytes.push_back(bytesFor(t, [&] {
+    t.type("h");
+    t.waitUntil([&] { return helpShown(t); }, kLong);
+    t.type("x");
+    t.waitUntil([&] { return mainScreenShown(t) && !helpShown(t); }, kLong);
+  }));
+  // A full repaint: the whole screen comes back after the window was too small.
+  t.resize(24, 80);
+  t.settle(kQuiet);
+  f.repaintBytes.push_back(bytesFor(t, [&] { t.resize(43, 80); }));
+
+  // Processor time while a page waits one second for a key.
+  t.type("h");
+  require(t.waitUntil([&] { return helpShown(t); }, kLong), "no help page");
+  t.settle(kQuiet);
+  const double before = cpuNs(t.pid());
+  t.settle(Milliseconds(1000), Milliseconds(1500));
+  f.pageCpuMs.push_back((cpuNs(t.pid()) - before) / 1e6);
+  t.type("x");
+  t.type("\x1b");
+  t.waitExit(kLong);
+}
+
+// A paste of 10 000 characters, from the first byte sent to the screen
+// showing its last key.
+double pasteMs(const char* program, const std::string& text,
+               const std::function<bool(const PtyTerminal&)>& lastKeyShown,
+               std::vector<double>* peakKiB) {
+  PtyTerminal t(optionsFor(program));
+  require(t.waitUntil([&] { return mainScreenShown(t); }, kLong), "no main screen");
+  t.settle(kQuiet);
+  const auto start = Clock::now();
+  t.type(text, kLong);
+  if (!t.waitUntil([&] { return lastKeyShown(t); }, kLong)) {
+    std::fprintf(stderr, "%s\n", t.dump().c_str());
+    require(false, "the paste did not come through");
+  }
+  const double ms = msSince(start);
+  if (peakKiB) peakKiB->push_back(peakRssKiB(t.pid()));
+  t.type("\x1b");
+  t.waitExit(kLong);
+  return ms;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+std::string number(double v, int decimals = 0) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", decimals, v);
+  return text;
+}
+
+}  // namespace
+
+int main() {
+  const char* runsText = std::getenv("BENCH_RUNS");
+  const int runs = std::max(1, runsText ? std::atoi(runsText) : 5);
+
+  // 1249 entries of 8 keys, then 8 keys the field shows once all is handled.
+  std::string entries;
+  for (int n = 0; n < 1249; ++n) entries += "6'3-1/2+";
+  entries += "12345679";
+  const auto lastEntryShown = [](const PtyTerminal& t) {
+    return t.text(10, 12, 22) == "12345679" + std::string(14, ' ');
+  };
+  // One line of 10 000 characters, written whole from row 11 on: its last
+  // character ends in column 80 of row 42.
+  const std::string oneLine = std::string(9999, '1') + "2";
+  const auto longLineShown = [](const PtyTerminal& t) { return t.cell(42, 80).glyph == "2"; };
+
+  Figures f;
+  for (int run = 0; run < runs; ++run) {
+    measureStart(FOOTINCH_PROGRAM, FOOTINCH_REFERENCE, f);
+    measureKeys(FOOTINCH_PROGRAM, f);
+    f.pasteEntriesMs.push_back(pasteMs(FOOTINCH_PROGRAM, entries, lastEntryShown, &f.peakKiB));
+    f.pasteLineMs.push_back(pasteMs(FOOTINCH_PROGRAM, oneLine, longLineShown, nullptr));
+  }
+
+  const double repaint = median(f.repaintBytes);
+  const double reference = median(f.referenceMs);
+  std::printf("| Measure (median of %d runs) | footinch | Reference | Target |\n", runs);
+  std::printf("|---|---|---|---|\n");
+  const auto row = [](const std::string& what, const std::string& value, const std::string& ref,
+                      const std::string& target) {
+    std::printf("| %s | %s | %s | %s |\n", what.c_str(), value.c_str(), ref.c_str(),
+                target.c_str());
+  };
+  const std::string fullRepaint = number(repaint) + " B (full repaint)";
+  row("Bytes: first complete screen", number(median(f.firstScreenBytes)) + " B", fullRepaint, "");
+  row("Bytes: one digit typed, the line's first", number(median(f.digitBytes)) + " B", fullRepaint,
+      "at most 40 B");
+  row("Bytes: one digit typed, into a line begun", number(median(f.nextDigitBytes)) + " B",
+      fullRepaint, "at most 40 B");
+  row("Bytes: Backspace", number(median(f.backspaceBytes)) + " B", fullRepaint, "");
+  row("Bytes: one confirmed entry", number(median(f.entryBytes)) + " B", fullRepaint,
+      "at most 200 B");
+  row("Bytes: help page shown and left", number(median(f.helpBytes)) + " B", fullRepaint, "");
+  row("Time from start to the first complete screen", number(median(f.firstScreenMs), 1) + " ms",
+      number(reference, 1) + " ms (minimal ncursesw program)",
+      "at most 1.5 x reference (" + number(1.5 * reference, 1) + " ms)");
+  row("Processor time while a page waits 1 s", number(median(f.pageCpuMs), 2) + " ms", "",
+      "under 10 ms");
+  row("10 000-character paste (entries)", number(median(f.pasteEntriesMs), 1) + " ms", "",
+      "under 1 s");
+  row("10 000-character paste (one line)", number(median(f.pasteLineMs), 1) + " ms", "",
+      "under 1 s");
+  row("Peak resident memory of a session", number(median(f.peakKiB) / 1024, 2) + " MiB", "",
+      "under 8 MiB");
+  return 0;
+}
