@@ -7,75 +7,11 @@
 #include <ostream>
 #include <string>
 
+#include "e2e/footinch_session.h"
 #include "e2e/pty_terminal.h"
 
 namespace footinch::e2e {
 namespace {
-
-constexpr Milliseconds kWait(5000);
-// Longer than the program waits to tell a lone Esc from the start of a key's sequence.
-constexpr Milliseconds kKeyHandled(150);
-
-// The input field: row 10, columns 12 to 33.
-constexpr int kFieldRow = 10;
-constexpr int kFieldColumn = 12;
-constexpr int kFieldWidth = 22;
-
-PtyOptions footinch(int rows = 43, int columns = 80) {
-  PtyOptions options;
-  options.argv = {FOOTINCH_PROGRAM};
-  options.rows = rows;
-  options.columns = columns;
-  options.term = "xterm-256color";
-  options.lang = "C.UTF-8";
-  return options;
-}
-
-std::string field(const PtyTerminal& t) { return t.text(kFieldRow, kFieldColumn, kFieldWidth); }
-
-std::string padded(std::string line) {
-  line.resize(kFieldWidth, ' ');
-  return line;
-}
-
-// The program has taken over the terminal and finished drawing.
-::testing::AssertionResult started(PtyTerminal& t) {
-  if (!t.waitUntil([&] { return t.altScreen() && !t.cursorVisible(); }, kWait))
-    return ::testing::AssertionFailure()
-           << "no full-screen start (alternate screen " << t.altScreen() << ", cursor visible "
-           << t.cursorVisible() << ", " << (t.running() ? "running" : "ended") << ")\n"
-           << t.dump();
-  t.settle(Milliseconds(100));
-  return ::testing::AssertionSuccess();
-}
-
-::testing::AssertionResult fieldShows(PtyTerminal& t, const std::string& line) {
-  if (t.waitUntil([&] { return field(t) == padded(line); }, kWait))
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "the input field shows [" << field(t) << "], not [" << padded(line) << "]\n"
-         << t.dump();
-}
-
-// Every cell of the input field in 15 on 9, which shows as white on blue.
-void expectFieldColours(const PtyTerminal& t) {
-  for (int c = kFieldColumn; c < kFieldColumn + kFieldWidth; ++c) {
-    Cell cell = t.cell(kFieldRow, c);
-    EXPECT_EQ(shownColours(cell, ColourDepth::Colours256), (ShownColours{15, 1}))
-        << "column " << c << ": " << shownColours(cell, ColourDepth::Colours256).describe() << " ("
-        << cell.foreground.describe() << " on " << cell.background.describe() << ")";
-  }
-}
-
-// The terminal is as the program found it: settings, cursor, normal screen.
-void expectTerminalGivenBack(PtyTerminal& t) {
-  termios after = t.settingsNow();
-  EXPECT_TRUE(sameSettings(t.settingsAtStart(), after))
-      << "stty -g before: " << formatLikeSttyG(t.settingsAtStart())
-      << "\nstty -g after:  " << formatLikeSttyG(after);
-  EXPECT_TRUE(t.cursorVisible());
-  EXPECT_FALSE(t.altScreen());
-}
 
 struct Size {
   int rows, columns;
