@@ -309,11 +309,53 @@ void PtyTerminal::readAvailable(int fd, std::string& sink, bool toScreen) {
     }
     sink.append(buffer, static_cast<std::size_t>(n));
     if (toScreen) {
-      vterm_input_write(vt_, buffer, static_cast<std::size_t>(n));
+      showOnScreen(buffer, static_cast<std::size_t>(n));
       applyPendingResize();
     }
   }
 }
+
+void PtyTerminal::showOnScreen(const char* bytes, std::size_t length) {
+  // libvterm 0.1.4 gets the repeat sequence (ESC [ n b, which ncurses sends
+  // for a run of one ASCII character) wrong when the run ends just before the
+  // last column: the next character goes to the next row instead of the last
+  // column. The repeat of a printable character is written out here instead.
+  std::string out;
+  out.reserve(length);
+  for (std::size_t i = 0; i < length; ++i) {
+    const char c = bytes[i];
+    if (heldEscape_.empty()) {
+      if (c == '\x1b') {
+        heldEscape_ = c;
+      } else {
+        out += c;
+        lastPrinted_ = c >= 0x20 && c < 0x7f ? c : 0;
+      }
+      continue;
+    }
+    heldEscape_ += c;
+    const bool digit = c >= '0' && c <= '9';
+    if ((heldEscape_.size() == 2 && c == '[') ||
+        (heldEscape_.size() > 2 && heldEscape_.size() < 8 && digit))
+      continue;
+    if (c == 'b' && heldEscape_.size() >= 3 && heldEscape_[1] == '[' && lastPrinted_ != 0) {
+      const std::string count = heldEscape_.substr(2, heldEscape_.size() - 3);
+      const int times = count.empty() ? 1 : std::atoi(count.c_str());
+      out.append(static_cast<std::size_t>(std::clamp(times, 1, rows_ * columns_)), lastPrinted_);
+      heldEscape_.clear();
+      continue;
+    }
+    // Any other sequence goes on as it came; a new one may start here.
+    const bool again = c == '\x1b';
+    if (again) heldEscape_.pop_back();
+    out += heldEscape_;
+    heldEscape_ = again ? std::string(1, c) : std::string();
+    lastPrinted_ = 0;
+  }
+  vterm_input_write(vt_, out.data(), out.size());
+}
+
+void PtyTerminal::closeTerminal() { closeFd(master_); }
 
 void PtyTerminal::flushToProgram() {
   while (!toProgram_.empty()) {

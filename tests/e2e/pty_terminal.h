@@ -173,6 +173,12 @@ class PtyTerminal {
   const termios& settingsAtStart() const { return settingsAtStart_; }
   termios settingsNow() const;
 
+  // Closes the terminal's side of the pseudo-terminal, as a terminal window
+  // that is shut does: the program's terminal is hung up. Nothing can be
+  // typed or read after it, and settingsNow() no longer works; waiting for
+  // the end does.
+  void closeTerminal();
+
   pid_t pid() const { return pid_; }
   bool running();
   void sendSignal(int signal);
@@ -188,6 +194,7 @@ class PtyTerminal {
   // Returns whether any output came.
   bool pumpFor(Milliseconds timeout);
   void readAvailable(int fd, std::string& sink, bool toScreen);
+  void showOnScreen(const char* bytes, std::size_t length);
   void flushToProgram();
   void applyPendingResize();
   bool reap(int options);
@@ -216,6 +223,10 @@ class PtyTerminal {
   std::string capturedErrors_;
   std::vector<std::pair<int, int>> sizeRequests_;
   std::optional<std::pair<int, int>> pendingResize_;
+  // For showOnScreen: the start of an escape sequence that may be a repeat
+  // (ESC [ digits), and the printable character just before it, if any.
+  std::string heldEscape_;
+  char lastPrinted_ = 0;
 };
 
 }  // namespace footinch::e2e

@@ -72,6 +72,16 @@ TEST(PtyTerminal, ShowsAWideGlyphOnceAcrossItsTwoCells) {
   EXPECT_EQ(t.text(1, 1, 3), "\u4E2D.");
 }
 
+// ncurses repeats one ASCII character with ESC [ n b; a run that ends just
+// before the last column leaves that column for the next character.
+TEST(PtyTerminal, RepeatsTheCharacterBeforeARepeatSequence) {
+  PtyTerminal t(shell(R"(printf 'a\033[3bX\033[1;78Hx\033[1bY\033[2;1Hb\033[b.'; exec sleep 30)"));
+  ASSERT_TRUE(t.waitUntil([&] { return t.cell(2, 3).glyph == "."; }, kWait)) << t.dump();
+  EXPECT_EQ(t.text(1, 1, 6), "aaaaX ");
+  EXPECT_EQ(t.text(1, 78, 3), "xxY") << t.dump();
+  EXPECT_EQ(t.text(2, 1, 4), "bb. ");
+}
+
 // One SGR setting, the colours and attributes it leaves on a cell, and what
 // each kind of terminal shows for it.
 struct ColourCase {
@@ -393,6 +403,13 @@ TEST(PtyTerminal, SendsASignalToTheProgram) {
   t.sendSignal(SIGUSR1);
   EXPECT_EQ(t.waitExit(kWait), ExitStatus::exited(7));
   EXPECT_TRUE(t.find("caught").has_value()) << t.dump();
+}
+
+TEST(PtyTerminal, ClosingTheTerminalHangsUpTheProgram) {
+  PtyTerminal t(shell("printf ready; exec sleep 30"));
+  ASSERT_TRUE(shows(t, "ready"));
+  t.closeTerminal();
+  EXPECT_EQ(t.waitExit(kWait), ExitStatus::signalled(SIGHUP));
 }
 
 TEST(PtyTerminal, ReadsTheLastOutputOfAProgramThatHasEnded) {
