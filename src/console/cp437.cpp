@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "console/utf8.h"
+
 namespace footinch {
 namespace {
 
@@ -35,28 +37,13 @@ const Glyph* glyphOfCode(std::uint8_t code) {
   return nullptr;
 }
 
-// Decodes one UTF-8 character at text[i], moving i past it.
-char32_t decodeUtf8(std::string_view text, std::size_t& i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = byte(i);
-  int extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-  if (extra < 0 || i + static_cast<std::size_t>(extra) >= text.size()) {
-    ++i;
-    return U'\uFFFD';
-  }
-  char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
-  for (int k = 1; k <= extra; ++k) c = (c << 6) | (byte(i + k) & 0x3F);
-  i += static_cast<std::size_t>(extra) + 1;
-  return c;
-}
-
 }  // namespace
 
 std::string cp437(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   for (std::size_t i = 0; i < utf8.size();) {
-    const char32_t c = decodeUtf8(utf8, i);
+    const char32_t c = decodeUtf8At(utf8, i).value_or(U'\uFFFD');
     if (c >= 0x20 && c < 0x7F) {
       out += static_cast<char>(c);
       continue;
@@ -81,20 +68,6 @@ char asciiStandIn(std::uint8_t code) {
   return g ? g->ascii : '?';
 }
 
-std::string utf8Of(std::uint8_t code) {
-  const char32_t c = unicodeOf(code);
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
+std::string utf8Of(std::uint8_t code) { return encodeUtf8(unicodeOf(code)); }
 
 }  // namespace footinch

@@ -85,16 +85,10 @@ PageRow helpRow(int row) {
   return framedRow(kText);
 }
 
-Page buildHelpPage() {
-  Page page;
-  for (int row = 1; row <= kLastRow; ++row) page.rows.push_back(helpRow(row));
-  return page;
-}
-
 }  // namespace
 
 const Page& helpPage() {
-  static const Page page = buildHelpPage();
+  static const Page page = pageOfRows(helpRow);
   return page;
 }
 

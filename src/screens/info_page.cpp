@@ -62,16 +62,10 @@ PageRow infoRow(int row) {
   return framedRow(kPageColours);
 }
 
-Page buildInfoPage() {
-  Page page;
-  for (int row = 1; row <= kLastRow; ++row) page.rows.push_back(infoRow(row));
-  return page;
-}
-
 }  // namespace
 
 const Page& infoPage() {
-  static const Page page = buildInfoPage();
+  static const Page page = pageOfRows(infoRow);
   return page;
 }
 

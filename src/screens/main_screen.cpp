@@ -134,16 +134,10 @@ PageRow mainScreenRow(int row) {
   return b.take();
 }
 
-Page buildMainScreen() {
-  Page page;
-  for (int row = 1; row <= kLastRow; ++row) page.rows.push_back(mainScreenRow(row));
-  return page;
-}
-
 }  // namespace
 
 const Page& mainScreen() {
-  static const Page page = buildMainScreen();
+  static const Page page = pageOfRows(mainScreenRow);
   return page;
 }
 

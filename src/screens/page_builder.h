@@ -50,4 +50,12 @@ PageRow frameBottomRow(Colours colours);
 // Throws std::logic_error when texts overlap or run past column 79.
 PageRow framedRow(Colours colours, std::initializer_list<PlacedText> texts = {});
 
+// A whole page: rows 1 to 42, row N made by rowOf(N).
+template <typename RowOf>
+Page pageOfRows(RowOf rowOf) {
+  Page page;
+  for (int row = 1; row <= 42; ++row) page.rows.push_back(rowOf(row));
+  return page;
+}
+
 }  // namespace footinch
