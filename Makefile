@@ -35,7 +35,7 @@ screenshots: build
 	@$(BUILD)/tests/screenshots/footinch_screenshots docs
 
 install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	cmake --install $(BUILD) --prefix $(PREFIX) --strip
 
 package: build
 	cd $(BUILD) && cpack -G DEB
