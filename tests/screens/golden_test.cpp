@@ -175,6 +175,12 @@ TEST(GoldenComparer, CanCompareBackgroundsAsTheyShow) {
   // A foreground is never folded: 14 is not 6.
   EXPECT_NE(compareScreen(screen, changed(screen, 2, 1, {U'a', 6, 8}), CompareOptions{true, 8}),
             "");
+  // A colour outside the palette (a reader's mark for "unknown") never passes
+  // for one: -8 is not 0, 16 is not 8.
+  EXPECT_NE(compareScreen(screen, changed(screen, 2, 1, {U'a', 14, -8}), CompareOptions{true, 8}),
+            "");
+  EXPECT_NE(compareScreen(screen, changed(screen, 2, 1, {U'a', 14, 16}), CompareOptions{true, 8}),
+            "");
 }
 
 TEST(GoldenScreenEdits, CaptureAndSetCellMakeAnExpectedScreen) {

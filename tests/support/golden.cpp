@@ -223,7 +223,11 @@ std::string describeGlyph(char32_t glyph) {
 std::string compareScreen(const GoldenScreen& expected, const CellReader& actual,
                           const CompareOptions& options) {
   const auto shown = [&](GoldenCell cell) {
-    if (options.backgroundAsShown) cell.background &= 7;
+    // A background 8 to 15 shows as the number minus 8; anything outside the
+    // palette (a reader's mark for an unknown colour) stays as it is, so it
+    // never passes for a palette colour.
+    if (options.backgroundAsShown && cell.background >= 8 && cell.background <= 15)
+      cell.background -= 8;
     return cell;
   };
   int differing = 0;
