@@ -14,13 +14,16 @@ void Tape::accumulateEntry() {
   // Only slots 1 to 39 are ever written, each after the slot before it.
   if (n < 1 || n > kOverflowSlot || previous < 0 || previous >= n) return;
 
-  // The single-precision parts, each step in double and in this order. The
-  // steps are kept apart so that no two of them are fused into one rounding.
-  const double feetInches = static_cast<double>(feetPart) * 12.0;
-  const double wholeInches = feetInches + static_cast<double>(inchPart);
-  const double fraction = static_cast<double>(numeratorPart) / static_cast<double>(denominatorPart);
-  const double magnitude = wholeInches + fraction;
-  const double entry = magnitude * static_cast<double>(entrySign);
+  // The single-precision parts, step by step in this order, carried out in
+  // extended precision so that the entry is rounded to double once, when it
+  // is stored: in plain double the quotient and the sum would round apart,
+  // and 1-2/3 would be stored one unit low.
+  using Wide = long double;
+  const Wide feetInches = static_cast<Wide>(feetPart) * 12;
+  const Wide wholeInches = feetInches + static_cast<Wide>(inchPart);
+  const Wide fraction = static_cast<Wide>(numeratorPart) / static_cast<Wide>(denominatorPart);
+  const Wide magnitude = wholeInches + fraction;
+  const double entry = static_cast<double>(magnitude * static_cast<Wide>(entrySign));
 
   entries[static_cast<std::size_t>(n)] = entry;
   totals[static_cast<std::size_t>(n)] = totals[static_cast<std::size_t>(previous)] + entry;

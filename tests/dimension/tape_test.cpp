@@ -50,6 +50,25 @@ TEST(Tape, AccumulateEntryKeepsTheOrderOfOperationsAndTheGuard) {
   EXPECT_EQ(tape.totals[0], 0);
 }
 
+TEST(Tape, AnEntryIsRoundedToDoubleOnceWhenStored) {
+  // 1 + 2/3 rounds to ...667; a quotient rounded on its own first gives ...665.
+  struct Case {
+    float inches, numerator, denominator;
+    double stored;
+  };
+  for (const Case& c : {Case{1, 2, 3, 1.6666666666666667}, Case{1, 2, 7, 1.2857142857142858},
+                        Case{1, 1, 3, 1.3333333333333333}}) {
+    Tape tape;
+    tape.entryIndex = 1;
+    tape.entrySign = 1;
+    tape.inchPart = c.inches;
+    tape.numeratorPart = c.numerator;
+    tape.denominatorPart = c.denominator;
+    tape.accumulateEntry();
+    EXPECT_EQ(tape.entries[1], c.stored) << c.inches << "-" << c.numerator << "/" << c.denominator;
+  }
+}
+
 TEST(Tape, AdvanceEntryIndexHoldsAt39) {
   Tape tape;
   tape.entryIndex = 1;
