@@ -160,6 +160,10 @@ class TerminalConsole::Terminal {
   // Brings the terminal up to date with the grid (or shows why it cannot).
   void present();
   bool closed() const { return closed_; }
+  // At the end: a terminal without an alternate screen (the Linux console)
+  // keeps what was drawn last, so it is blanked in its own colours for the
+  // shell that follows.
+  void blankWithoutAlternateScreen();
 
  private:
   void chooseColours();
@@ -271,6 +275,15 @@ bool TerminalConsole::Terminal::takeOver(const char* term, std::string& whyNot) 
   if (size_.columns != COLS || size_.rows != LINES) resizeterm(size_.rows, size_.columns);
   startSize_ = size_;
   return true;
+}
+
+void TerminalConsole::Terminal::blankWithoutAlternateScreen() {
+  if (screen_ == nullptr || closed_ || hasAlternateScreen()) return;
+  wattr_set(stdscr, A_NORMAL, 0, nullptr);
+  wbkgdset(stdscr, ' ');
+  werase(stdscr);
+  wnoutrefresh(stdscr);
+  doupdate();
 }
 
 void TerminalConsole::Terminal::giveBack() {
@@ -659,6 +672,9 @@ std::optional<std::string> TerminalConsole::pollKey() {
 
 void TerminalConsole::waitForInput(int timeoutMs) { terminal_->sleep(timeoutMs); }
 
-void TerminalConsole::endProgram(int) { terminal_->giveBack(); }
+void TerminalConsole::endProgram(int) {
+  terminal_->blankWithoutAlternateScreen();
+  terminal_->giveBack();
+}
 
 }  // namespace footinch

@@ -26,4 +26,9 @@ std::string cursorAddressingProblem(const char* term) {
   return "";
 }
 
+bool hasAlternateScreen() {
+  const char* smcup = tigetstr("smcup");
+  return smcup != nullptr && smcup != reinterpret_cast<char*>(-1) && *smcup != '\0';
+}
+
 }  // namespace footinch

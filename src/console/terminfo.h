@@ -10,4 +10,8 @@ namespace footinch {
 // otherwise one line saying why footinch cannot run on it.
 std::string cursorAddressingProblem(const char* term);
 
+// Whether the terminal ncurses is running on has an alternate screen, which
+// gives back what the user's screen held when the program leaves it.
+bool hasAlternateScreen();
+
 }  // namespace footinch

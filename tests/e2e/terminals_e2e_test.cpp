@@ -211,6 +211,12 @@ TEST_P(FootinchTerminals, DrawsTheMainScreenAsTheTerminalCanShowItAndGivesTheTer
   const ExitStatus status = t.waitExit(kWait);
   EXPECT_EQ(status, ExitStatus::exited(0)) << status.describe();
   expectTerminalGivenBack(t);
+  if (!kind.alternateScreen) {
+    // Nothing gives the user's screen back here: the tape must not be left on it.
+    for (int row = 1; row <= kPageRows; ++row)
+      EXPECT_EQ(t.rowText(row), std::string(kScreenColumns, ' ')) << "row " << row << "\n"
+                                                                  << t.dump();
+  }
 }
 
 constexpr TerminalKind kTerminalKinds[] = {
