@@ -460,8 +460,8 @@ std::vector<std::string> TerminalConsole::Terminal::tooSmallNotice() const {
   const std::string has = std::to_string(size_.columns) + "x" + std::to_string(size_.rows);
   std::vector<std::string> notice{"footinch needs a window of " + std::to_string(wanted_.columns) +
                                       " columns and " + std::to_string(wanted_.rows) + " rows;",
-                                  "this one has " + std::to_string(size_.columns) + " columns and " +
-                                      std::to_string(size_.rows) + " rows."};
+                                  "this one has " + std::to_string(size_.columns) +
+                                      " columns and " + std::to_string(size_.rows) + " rows."};
   std::size_t lines = 0;
   for (const std::string& paragraph : notice) lines += wrap(paragraph, size_.columns).size();
   // A tiny window gets the short form, so that both sizes still show.

@@ -26,9 +26,9 @@ void markRows(ScreenBuffer& s) {
 
 struct Placement {
   const char* what;
-  int row, column;   // cursor before the write
-  int length;        // characters written, all 'x'
-  bool line;         // writeLine instead of writeText
+  int row, column;            // cursor before the write
+  int length;                 // characters written, all 'x'
+  bool line;                  // writeLine instead of writeText
   int firstRow, firstColumn;  // where the first character lands
   int endRow, endColumn;      // cursor afterwards
 };
@@ -62,8 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         Placement{"text ending exactly in column 80 fits", 3, 71, 10, false, 3, 71, 3, 81},
         Placement{"one more than fits starts the next row", 3, 71, 11, false, 4, 1, 4, 12},
         Placement{"70 characters from row 10 column 12", 10, 12, 70, false, 11, 1, 11, 71},
-        Placement{"69 characters from row 10 column 12 run on", 10, 12, 69, false, 10, 12, 10,
-                  81},
+        Placement{"69 characters from row 10 column 12 run on", 10, 12, 69, false, 10, 12, 10, 81},
         Placement{"a long text from column 1 wraps in place", 7, 1, 100, false, 7, 1, 8, 21},
         Placement{"a line end on row 41 goes to 42", 41, 1, 3, true, 41, 1, 42, 1}),
     [](const auto& info) {

@@ -38,6 +38,8 @@ struct Session {
   }
 };
 
-inline std::string field(const std::string& shown) { return shown + std::string(22 - shown.size(), ' '); }
+inline std::string field(const std::string& shown) {
+  return shown + std::string(22 - shown.size(), ' ');
+}
 
 }  // namespace footinch
