@@ -287,6 +287,7 @@ void TerminalConsole::Terminal::blankWithoutAlternateScreen() {
 }
 
 void TerminalConsole::Terminal::giveBack() {
+  blankWithoutAlternateScreen();
   if (screen_ != nullptr) {
     curs_set(1);
     endwin();  // leaves the alternate screen and restores the modes ncurses found
@@ -347,7 +348,8 @@ void TerminalConsole::Terminal::chooseColours() {
 
 int TerminalConsole::Terminal::pairOf(int foreground, int background) const {
   // With 8 colours there are exactly 64 pairs, pair 0 included, so 8 x 8
-  // takes them all and black on black gets pair 0; style() never uses it.
+  // takes them all and black on black gets pair 0, the terminal's own
+  // colours: style() draws anything black on black as a blank in 7 on 0.
   if (colours_ == Colours::Ansi8) return (foreground & 7) * 8 + background;
   return 1 + foreground * 8 + background;
 }
@@ -366,8 +368,9 @@ void TerminalConsole::Terminal::style(int foreground, int background, wchar_t& g
     case Colours::Ansi8:
       // Eight colours: a bright foreground is the dark one in bold.
       if (foreground >= 8) attributes |= A_BOLD;
-      // Whatever is drawn black on black looks like a blank on black.
-      if (foreground == 0 && bg == 0) {
+      // Whatever is drawn black on black looks like a blank on black (dark
+      // grey on black too: footinch draws none, and it has no pair left).
+      if ((foreground & 7) == 0 && bg == 0) {
         foreground = 7;
         glyph = L' ';
       }
@@ -672,9 +675,6 @@ std::optional<std::string> TerminalConsole::pollKey() {
 
 void TerminalConsole::waitForInput(int timeoutMs) { terminal_->sleep(timeoutMs); }
 
-void TerminalConsole::endProgram(int) {
-  terminal_->blankWithoutAlternateScreen();
-  terminal_->giveBack();
-}
+void TerminalConsole::endProgram(int) { terminal_->giveBack(); }
 
 }  // namespace footinch

@@ -15,9 +15,10 @@ void Tape::accumulateEntry() {
   if (n < 1 || n > kOverflowSlot || previous < 0 || previous >= n) return;
 
   // The single-precision parts, step by step in this order, carried out in
-  // extended precision so that the entry is rounded to double once, when it
-  // is stored: in plain double the quotient and the sum would round apart,
-  // and 1-2/3 would be stored one unit low.
+  // extended precision (a 64-bit mantissa on x86-64) so that the quotient is
+  // not rounded to double before the sum: in plain double the two would
+  // round apart, and 1-2/3 would be stored one unit low. The entry is then
+  // rounded to double when it is stored.
   using Wide = long double;
   const Wide feetInches = static_cast<Wide>(feetPart) * 12;
   const Wide wholeInches = feetInches + static_cast<Wide>(inchPart);

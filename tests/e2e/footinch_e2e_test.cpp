@@ -217,18 +217,24 @@ class FootinchTooSmall : public ::testing::TestWithParam<Size> {};
 TEST_P(FootinchTooSmall, StopsWithTheMessagesAndEndsWithStatus1OnAKey) {
   const Size size = GetParam();
   PtyTerminal t(footinch(size.rows, size.columns));
-  auto screenText = [&] {
-    std::string text;
-    for (int r = 1; r <= t.rows(); ++r) text += t.rowText(r);
-    return text;
+  // The screen's words, one blank between them, whatever the line breaks.
+  auto screenWords = [&] {
+    std::string words;
+    for (int r = 1; r <= t.rows(); ++r) {
+      for (const char c : t.rowText(r) + " ") {
+        if (c != ' ' || (!words.empty() && words.back() != ' ')) words += c;
+      }
+    }
+    return words;
   };
   // The two messages, and a line that tells the size the terminal has now.
+  const std::string hasNow = "it has " + std::to_string(size.columns) + " columns and " +
+                             std::to_string(size.rows) + " rows now";
   auto stopShown = [&] {
-    const std::string text = screenText();
-    return text.find("Illegal function call") != std::string::npos &&
-           text.find("Hit any key to return to system") != std::string::npos &&
-           text.find(std::to_string(size.rows)) != std::string::npos &&
-           text.find(std::to_string(size.columns)) != std::string::npos;
+    const std::string words = screenWords();
+    return words.find("Illegal function call") != std::string::npos &&
+           words.find("Hit any key to return to system") != std::string::npos &&
+           words.find(hasNow) != std::string::npos;
   };
   ASSERT_TRUE(t.waitUntil(stopShown, kWait)) << t.dump();
   // It asked the terminal for 80x43 first.

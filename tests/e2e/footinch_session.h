@@ -39,9 +39,13 @@ inline std::string padded(std::string line) {
   return line;
 }
 
-// The program has taken over the terminal and finished drawing.
+// The program has taken over the terminal and drawn its first screen.
 inline ::testing::AssertionResult started(PtyTerminal& t) {
-  if (!t.waitUntil([&] { return t.altScreen() && !t.cursorVisible(); }, kWait))
+  // The frame's bottom right corner is the last cell of the first screen.
+  const auto drawn = [&] {
+    return t.altScreen() && !t.cursorVisible() && t.cell(42, 80).codePoint == U'\u255D';
+  };
+  if (!t.waitUntil(drawn, kWait))
     return ::testing::AssertionFailure()
            << "no full-screen start (alternate screen " << t.altScreen() << ", cursor visible "
            << t.cursorVisible() << ", " << (t.running() ? "running" : "ended") << ")\n"

@@ -422,9 +422,12 @@ TEST(PtyTerminal, ReadsTheLastOutputOfAProgramThatHasEnded) {
 
 TEST(PtyTerminal, SettlesOnceOutputStops) {
   PtyTerminal quiet(shell("printf A; exec sleep 30"));
+  // However slow the start, settling begins with the first output.
+  ASSERT_TRUE(quiet.waitUntil([&] { return quiet.cell(1, 1).glyph == "A"; }, kWait));
   EXPECT_TRUE(quiet.settle(Milliseconds(100)));
-  EXPECT_EQ(quiet.cell(1, 1).glyph, "A");
-  PtyTerminal chatty(shell("while :; do printf x; sleep 0.02; done"));
+  // A shell loop of builtins alone writes without pause, however loaded the machine.
+  PtyTerminal chatty(shell("while :; do printf xxxxxxxx; done"));
+  ASSERT_TRUE(chatty.waitUntil([&] { return chatty.cell(1, 1).glyph == "x"; }, kWait));
   EXPECT_FALSE(chatty.settle(Milliseconds(200), Milliseconds(500)));
 }
 
