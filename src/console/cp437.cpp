@@ -31,10 +31,19 @@ constexpr std::array<Glyph, 14> kGlyphs{{
     {0xAC, U'\u00BC', '+'},  // ¼
 }};
 
-const Glyph* glyphOfCode(std::uint8_t code) {
+template <typename Matches>
+const Glyph* findGlyph(Matches matches) {
   for (const Glyph& g : kGlyphs)
-    if (g.code == code) return &g;
+    if (matches(g)) return &g;
   return nullptr;
+}
+
+const Glyph* glyphOfCode(std::uint8_t code) {
+  return findGlyph([code](const Glyph& g) { return g.code == code; });
+}
+
+const Glyph* glyphOfUnicode(char32_t c) {
+  return findGlyph([c](const Glyph& g) { return g.unicode == c; });
 }
 
 }  // namespace
@@ -48,10 +57,8 @@ std::string cp437(std::string_view utf8) {
       out += static_cast<char>(c);
       continue;
     }
-    char code = '?';
-    for (const Glyph& g : kGlyphs)
-      if (g.unicode == c) code = static_cast<char>(g.code);
-    out += code;
+    const Glyph* g = glyphOfUnicode(c);
+    out += g ? static_cast<char>(g->code) : '?';
   }
   return out;
 }
@@ -67,7 +74,5 @@ char asciiStandIn(std::uint8_t code) {
   const Glyph* g = glyphOfCode(code);
   return g ? g->ascii : '?';
 }
-
-std::string utf8Of(std::uint8_t code) { return encodeUtf8(unicodeOf(code)); }
 
 }  // namespace footinch

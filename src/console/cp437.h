@@ -18,7 +18,4 @@ char32_t unicodeOf(std::uint8_t code);
 // A one-cell plain ASCII stand-in, for terminals outside a UTF-8 locale.
 char asciiStandIn(std::uint8_t code);
 
-// The UTF-8 bytes of a code page 437 code (as unicodeOf).
-std::string utf8Of(std::uint8_t code);
-
 }  // namespace footinch

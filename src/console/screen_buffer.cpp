@@ -7,8 +7,7 @@ namespace footinch {
 ScreenBuffer::ScreenBuffer() { clear(); }
 
 void ScreenBuffer::clear() {
-  cells_.fill(
-      Cell{' ', static_cast<std::uint8_t>(foreground_), static_cast<std::uint8_t>(background_)});
+  cells_.fill(inCurrentColours(' '));
   row_ = 1;
   column_ = 1;
   ++generation_;
@@ -43,8 +42,7 @@ void ScreenBuffer::writeField(std::string_view text) {
 
 void ScreenBuffer::put(std::uint8_t code) {
   if (column_ > kColumns) lineEnd();
-  cells_[index(row_, column_)] =
-      Cell{code, static_cast<std::uint8_t>(foreground_), static_cast<std::uint8_t>(background_)};
+  cells_[index(row_, column_)] = inCurrentColours(code);
   ++column_;
   ++generation_;
 }
@@ -63,9 +61,7 @@ void ScreenBuffer::lineEnd() {
 void ScreenBuffer::scrollUp() {
   const auto rowBegin = [this](int row) { return cells_.begin() + index(row, 1); };
   std::copy(rowBegin(2), rowBegin(kScrollRows + 1), rowBegin(1));
-  std::fill(
-      rowBegin(kScrollRows), rowBegin(kScrollRows + 1),
-      Cell{' ', static_cast<std::uint8_t>(foreground_), static_cast<std::uint8_t>(background_)});
+  std::fill(rowBegin(kScrollRows), rowBegin(kScrollRows + 1), inCurrentColours(' '));
   ++generation_;
 }
 

@@ -49,6 +49,10 @@ class ScreenBuffer {
  private:
   static int index(int row, int column) { return (row - 1) * kColumns + (column - 1); }
   void put(std::uint8_t code);
+  Cell inCurrentColours(std::uint8_t code) const {
+    return Cell{code, static_cast<std::uint8_t>(foreground_),
+                static_cast<std::uint8_t>(background_)};
+  }
   void scrollUp();
 
   std::array<Cell, kColumns * kRows> cells_{};

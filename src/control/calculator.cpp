@@ -38,11 +38,8 @@ int Calculator::run() {
       case Next::Quit:
         console_.endProgram(0);
         return 0;
-      case Next::Stop:
-        console_.endProgram(1);
-        return 1;
-      case Next::InputClosed:
-        // Nobody is left to see the terminal: end without drawing anything more.
+      case Next::Stop:         // the console could not show 80x43
+      case Next::InputClosed:  // the keyboard is gone
         console_.endProgram(1);
         return 1;
     }

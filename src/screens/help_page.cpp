@@ -11,8 +11,6 @@ namespace {
 constexpr Colours kText{1, 11};     // blue on cyan
 constexpr Colours kKeyName{1, 15};  // blue on light grey
 
-constexpr int kLastRow = 42;
-
 struct TextRow {
   int row;
   int column;
@@ -39,7 +37,6 @@ constexpr auto kTextRows = std::to_array<TextRow>({
 // Row 41: the maker's notice in columns 2 to 42, its words lined up with the
 // texts above in column 7; the prompt from column 43.
 constexpr std::string_view kMakersNotice = "     footinch is made by VudUzi";
-constexpr std::string_view kPrompt = "Press any key to continue...";
 
 struct HighlightRun {
   std::string_view text;
@@ -75,8 +72,8 @@ PageRow helpRow(int row) {
                              {" or ", kText},
                              {"Space Bar", kKeyName},
                              {" can be substituted for [Enter].                     ║", kText}});
-    case 41:
-      return framedRow(kText, {{2, kMakersNotice}, {43, kPrompt}});
+    case kPromptRow:
+      return framedRow(kText, {{2, kMakersNotice}, {kPromptColumn, kPrompt}});
     default:
       break;
   }

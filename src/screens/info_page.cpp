@@ -10,7 +10,6 @@ namespace {
 
 constexpr Colours kPageColours{1, 15};  // blue on light grey, the whole page
 
-constexpr int kLastRow = 42;
 constexpr int kTextColumn = 7;
 constexpr int kBulletColumn = 10;  // the item text follows from column 11
 
@@ -47,12 +46,10 @@ constexpr auto kInfoRows = std::to_array<InfoRow>({
     {37, false, "Thank you for using footinch."},
 });
 
-constexpr std::string_view kPrompt = "Press any key to continue...";
-
 PageRow infoRow(int row) {
   if (row == 1) return frameTopRow(kPageColours);
   if (row == kLastRow) return frameBottomRow(kPageColours);
-  if (row == 41) return framedRow(kPageColours, {{43, kPrompt}});
+  if (row == kPromptRow) return framedRow(kPageColours, {{kPromptColumn, kPrompt}});
   for (const InfoRow& info : kInfoRows) {
     if (info.row != row) continue;
     if (info.listItem)

@@ -20,7 +20,6 @@ constexpr Colours kGreenKey{15, 2};
 constexpr Colours kRedKey{15, 4};
 constexpr Colours kSmallKey{1, 15};
 
-constexpr int kLastRow = 42;
 constexpr int kPictureColumn = 9;  // the picture spans columns 9 to 34 (36 on rows 9 to 12)
 
 struct WideKeyRow {

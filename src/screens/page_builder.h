@@ -28,8 +28,6 @@ class RowBuilder {
   // when the row already runs past it.
   RowBuilder& spacesThrough(int lastColumn, Colours colours);
 
-  // The column the next piece starts in.
-  int nextColumn() const { return nextColumn_; }
   PageRow take() { return std::move(row_); }
 
  private:
@@ -50,11 +48,19 @@ PageRow frameBottomRow(Colours colours);
 // Throws std::logic_error when texts overlap or run past column 79.
 PageRow framedRow(Colours colours, std::initializer_list<PlacedText> texts = {});
 
+// A page is rows 1 to 42; row 43 is never written.
+inline constexpr int kLastRow = 42;
+
+// The prompt of the help and information pages, on row 41 from column 43.
+inline constexpr std::string_view kPrompt = "Press any key to continue...";
+inline constexpr int kPromptRow = 41;
+inline constexpr int kPromptColumn = 43;
+
 // A whole page: rows 1 to 42, row N made by rowOf(N).
 template <typename RowOf>
 Page pageOfRows(RowOf rowOf) {
   Page page;
-  for (int row = 1; row <= 42; ++row) page.rows.push_back(rowOf(row));
+  for (int row = 1; row <= kLastRow; ++row) page.rows.push_back(rowOf(row));
   return page;
 }
 
