@@ -43,7 +43,8 @@ inline std::string padded(std::string line) {
 inline ::testing::AssertionResult started(PtyTerminal& t) {
   // The frame's bottom right corner is the last cell of the first screen.
   const auto drawn = [&] {
-    return t.altScreen() && !t.cursorVisible() && t.cell(42, 80).codePoint == U'\u255D';
+    return t.altScreen() && !t.cursorVisible() && t.rows() >= 42 && t.columns() >= 80 &&
+           t.cell(42, 80).codePoint == U'\u255D';
   };
   if (!t.waitUntil(drawn, kWait))
     return ::testing::AssertionFailure()
