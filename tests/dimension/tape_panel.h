@@ -12,27 +12,11 @@
 #include "console/screen_buffer.h"
 #include "control/calculator.h"
 #include "support/scripted_console.h"
+#include "support/text.h"
 
 namespace footinch::tapetest {
 
-// "····0'·3-·0/16″" -> "    0' 3- 0/16\"".
-inline std::string plain(std::string_view shown) {
-  static constexpr std::string_view kDot = "\u00b7";
-  static constexpr std::string_view kDoublePrime = "\u2033";
-  std::string out;
-  for (std::size_t i = 0; i < shown.size();) {
-    if (shown.substr(i, kDot.size()) == kDot) {
-      out += ' ';
-      i += kDot.size();
-    } else if (shown.substr(i, kDoublePrime.size()) == kDoublePrime) {
-      out += '"';
-      i += kDoublePrime.size();
-    } else {
-      out += shown[i++];
-    }
-  }
-  return out;
-}
+using testing::plain;
 
 inline std::string cellsText(const ScreenBuffer& screen, int row, int from, int count) {
   std::string out;

@@ -1,13 +1,15 @@
 // What every end-to-end test of footinch needs: the program started in a
-// pseudo-terminal, waiting for it to be ready, the input field, and checking
-// that the terminal was given back as it was found.
+// pseudo-terminal, waiting for it to be ready, the input field, the cells as
+// they show, and checking that the terminal was given back as it was found.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "e2e/pty_terminal.h"
+#include "support/golden.h"
 
 namespace footinch::e2e {
 
@@ -19,6 +21,40 @@ constexpr Milliseconds kKeyHandled(150);
 constexpr int kFieldRow = 10;
 constexpr int kFieldColumn = 12;
 constexpr int kFieldWidth = 22;
+
+// A colour that is none of the sixteen palette entries as the terminal shows
+// them (the terminal's default, or on a 256-colour terminal an index 0 to 15
+// that follows the user's theme) stands as this in a cell read as a golden cell.
+constexpr int kNotFromThePalette = -1;
+
+// What a cell shows: its glyph and its colours as palette numbers 0 to 15.
+inline testing::GoldenCell shownCell(const Cell& cell,
+                                     ColourDepth depth = ColourDepth::Colours256) {
+  const ShownColours colours = shownColours(cell, depth);
+  // The right half of a wide glyph has none of its own: it can match nothing.
+  const char32_t glyph = cell.glyph.empty() ? 0 : cell.codePoint;
+  return testing::GoldenCell{glyph, colours.foreground.value_or(kNotFromThePalette),
+                             colours.background.value_or(kNotFromThePalette)};
+}
+
+inline std::string describe(const Cell& cell, ColourDepth depth = ColourDepth::Colours256) {
+  return "[" + cell.glyph + "] " + cell.foreground.describe() + " on " +
+         cell.background.describe() + (cell.bold ? " bold" : "") +
+         (cell.reverse ? " reverse" : "") + " (shows as " + shownColours(cell, depth).describe() +
+         ")";
+}
+
+// A tape half for a whole number of inches, 0 or more, as the fields lay it
+// out: feet "####", "'", inches "##", a fraction of 0/16 and the double quote,
+// with blanks before it to make up `width` columns.
+inline std::string wholeInches(int inches, int width = 0) {
+  char figures[32];
+  std::snprintf(figures, sizeof figures, "%4d'%2d- 0/16\"", inches / 12, inches % 12);
+  std::string half(figures);
+  const auto columns = static_cast<std::size_t>(width);
+  if (half.size() < columns) half.insert(0, columns - half.size(), ' ');
+  return half;
+}
 
 inline PtyOptions footinch(int rows = 43, int columns = 80) {
   PtyOptions options;

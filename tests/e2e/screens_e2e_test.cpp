@@ -3,15 +3,14 @@
 // libvterm, glyph by glyph and colour by colour.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <ostream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "e2e/footinch_session.h"
 #include "e2e/pty_terminal.h"
 #include "support/golden.h"
+#include "support/text.h"
 
 namespace footinch::e2e {
 namespace {
@@ -19,11 +18,8 @@ namespace {
 using testing::CompareOptions;
 using testing::GoldenCell;
 using testing::GoldenScreen;
+using testing::plain;
 
-// A colour that is none of the sixteen palette entries as a 256-colour
-// terminal shows them (the terminal's default, an index 0 to 15 that follows
-// the user's theme) stands as this in a cell read for a golden screen.
-constexpr int kNotFromThePalette = -1;
 constexpr int kPageRows = 42;
 constexpr int kLastRow = 43;
 
@@ -43,22 +39,8 @@ const ShownColours kBlankFieldShown{7, shownBackground(9)};
 // The input field holding typed text, 15 on 9.
 const ShownColours kTypedFieldShown{15, shownBackground(9)};
 
-GoldenCell shownCell(const Cell& cell) {
-  const ShownColours colours = shownColours(cell, ColourDepth::Colours256);
-  // The right half of a wide glyph has none of its own: it can match nothing.
-  const char32_t glyph = cell.glyph.empty() ? 0 : cell.codePoint;
-  return GoldenCell{glyph, colours.foreground.value_or(kNotFromThePalette),
-                    colours.background.value_or(kNotFromThePalette)};
-}
-
 testing::CellReader readerOf(const PtyTerminal& t) {
   return [&t](int row, int column) { return shownCell(t.cell(row, column)); };
-}
-
-std::string describe(const Cell& cell) {
-  return "[" + cell.glyph + "] " + cell.foreground.describe() + " on " +
-         cell.background.describe() + " (shows as " +
-         shownColours(cell, ColourDepth::Colours256).describe() + ")";
 }
 
 GoldenScreen golden(const std::string& file) {
@@ -112,24 +94,6 @@ GoldenScreen golden(const std::string& file) {
   return ::testing::AssertionSuccess();
 }
 
-// A tape line in the notation of a written table: "·" for a blank and "″" for
-// the double quote.
-std::string fromTable(std::string_view written) {
-  std::string out;
-  for (std::size_t i = 0; i < written.size();) {
-    if (written.substr(i, 2) == "·") {
-      out += ' ';
-      i += 2;
-    } else if (written.substr(i, 3) == "″") {
-      out += '"';
-      i += 3;
-    } else {
-      out += written[i++];
-    }
-  }
-  return out;
-}
-
 struct TapeLine {
   int row;
   std::string entry;  // columns 44 to 58, "·" and "″" as in a written table
@@ -143,9 +107,9 @@ struct TapeLine {
 ::testing::AssertionResult showsTapeLine(const PtyTerminal& t, const TapeLine& line) {
   const int row = line.row;
   for (const auto& result :
-       {cellsShow(t, row, kEntryColumn, kEntryWidth, fromTable(line.entry),
+       {cellsShow(t, row, kEntryColumn, kEntryWidth, plain(line.entry),
                   ShownColours{line.entryColour, shownBackground(15)}),
-        cellsShow(t, row, kTotalColumn, kTotalWidth, fromTable(line.total),
+        cellsShow(t, row, kTotalColumn, kTotalWidth, plain(line.total),
                   ShownColours{line.totalColour, shownBackground(7)}),
         cellsShow(t, row, kPanelFirst, kEntryColumn - kPanelFirst, "", kFrameShown),
         cellsShow(t, row, kTotalColumn + kTotalWidth, kPanelLast - (kTotalColumn + kTotalWidth) + 1,
@@ -329,17 +293,9 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------
 // The limit of 38 lines.
 
-// A tape half for a whole number of inches, 0 or more, as the tape shows it.
-std::string wholeInchesHalf(int inches, int width) {
-  char figures[32];
-  std::snprintf(figures, sizeof figures, "%4d'%2d- 0/16\"", inches / 12, inches % 12);
-  std::string half(figures);
-  return std::string(static_cast<std::size_t>(width) - half.size(), ' ') + half;
-}
-
 // Slot n of a tape of entries of 1 inch each.
 TapeLine ofOneInchEntries(int slot) {
-  return {slot + 3, wholeInchesHalf(1, kEntryWidth), 0, wholeInchesHalf(slot, kTotalWidth), 0};
+  return {slot + 3, wholeInches(1, kEntryWidth), 0, wholeInches(slot, kTotalWidth), 0};
 }
 
 constexpr int kShownSlots = 38;

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -25,6 +24,7 @@
 namespace footinch::e2e {
 namespace {
 
+using testing::GoldenCell;
 using testing::GoldenScreen;
 
 constexpr int kScreenColumns = 80;
@@ -52,13 +52,6 @@ std::string identifier(std::string text) {
   return text;
 }
 
-std::string describe(const Cell& cell, ColourDepth depth) {
-  return "[" + cell.glyph + "] " + cell.foreground.describe() + " on " +
-         cell.background.describe() + (cell.bold ? " bold" : "") +
-         (cell.reverse ? " reverse" : "") + " (shows as " + shownColours(cell, depth).describe() +
-         ")";
-}
-
 // ---------------------------------------------------------------------------
 // The terminals of the tested matrix
 
@@ -75,22 +68,6 @@ struct Locale {
 
 void PrintTo(const TerminalKind& kind, std::ostream* out) { *out << "TERM=" << kind.term; }
 void PrintTo(const Locale& locale, std::ostream* out) { *out << "LANG=" << locale.lang; }
-
-// What a cell shows: its glyph and its colours as palette numbers 0 to 15
-// (kNotFromThePalette where the terminal shows something else).
-constexpr int kNotFromThePalette = -1;
-
-struct Seen {
-  char32_t glyph;
-  int foreground;
-  int background;
-};
-
-Seen seen(const Cell& cell, ColourDepth depth) {
-  const ShownColours colours = shownColours(cell, depth);
-  return {cell.glyph.empty() ? 0 : cell.codePoint, colours.foreground.value_or(kNotFromThePalette),
-          colours.background.value_or(kNotFromThePalette)};
-}
 
 // Outside a UTF-8 locale every glyph of the main screen shows as one plain
 // ASCII character.
@@ -114,7 +91,7 @@ std::optional<char32_t> glyphShown(char32_t glyph, const Locale& locale) {
 
 // Whether a cell looks as the main screen's cell `want` should on this kind
 // of terminal (backgrounds as they show).
-bool looksLike(const Seen& got, const Seen& want, ColourDepth depth) {
+bool looksLike(const GoldenCell& got, const GoldenCell& want, ColourDepth depth) {
   // Black on black is a black cell whatever its glyph; with 8 colours the
   // terminal's own default takes the one pair that would give it, so it may
   // come as a blank on black instead.
@@ -132,15 +109,15 @@ bool looksLike(const Seen& got, const Seen& want, ColourDepth depth) {
   int differing = 0;
   for (int row = 1; row <= golden.rows(); ++row) {
     for (int column = 1; column <= GoldenScreen::kColumns; ++column) {
-      const testing::GoldenCell& cell = golden.cell(row, column);
+      const GoldenCell& cell = golden.cell(row, column);
       const std::optional<char32_t> glyph = glyphShown(cell.glyph, locale);
       if (!glyph)
         return ::testing::AssertionFailure()
                << "no stand-in known for " << testing::describeGlyph(cell.glyph) << " at row "
                << row << ", column " << column;
-      const Seen want{*glyph, cell.foreground, cell.background & 7};
+      const GoldenCell want{*glyph, cell.foreground, cell.background & 7};
       const Cell actual = t.cell(row, column);
-      if (looksLike(seen(actual, kind.depth), want, kind.depth)) continue;
+      if (looksLike(shownCell(actual, kind.depth), want, kind.depth)) continue;
       if (differing++ < 8)
         report << "  row " << row << ", column " << column << ": expected "
                << testing::describeGlyph(want.glyph) << " " << want.foreground << " on "
@@ -462,14 +439,6 @@ TEST(FootinchResizedFast, LosesNoKeyOverAHundredResizesInARow) {
 
 // ---------------------------------------------------------------------------
 // Pasting
-
-// One half of a tape line for a whole number of inches, as the fields lay it
-// out: feet "####", "'", inches "##", a fraction of 0/16 and the double quote.
-std::string wholeInches(int inches) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%4d'%2d- 0/16\"", inches / 12, inches % 12);
-  return text;
-}
 
 // 38 entries, each character typed with slips put right at once (a digit
 // and Backspace) and each confirmed by one of the four confirm keys, then a
