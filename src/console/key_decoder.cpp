@@ -320,10 +320,7 @@ void KeyDecoder::take(unsigned char byte) {
       if (byte == '[' && body_.empty()) {
         state_ = State::LinuxFunction;
       } else if (isParameterOrIntermediate(byte)) {
-        if (body_.size() < kMaxBody)
-          body_ += static_cast<char>(byte);
-        else
-          overlong_ = true;
+        appendToBody(byte);
       } else if (isFinal(byte)) {
         emitCsi(byte);
       } else {
@@ -349,10 +346,7 @@ void KeyDecoder::take(unsigned char byte) {
       // SS3 is one byte after ESC O; some terminals put a modifier digit
       // between them (ESC O 5 P).
       if (byte >= 0x30 && byte <= 0x3F) {
-        if (body_.size() < kMaxBody)
-          body_ += static_cast<char>(byte);
-        else
-          overlong_ = true;
+        appendToBody(byte);
       } else if (isFinal(byte)) {
         emitSs3(byte);
       } else {
@@ -405,6 +399,14 @@ void KeyDecoder::emitCsi(unsigned char final) {
   // ESC [ A and ESC [ 1 ; 5 A name a key; ESC [ 2 A is no key.
   if (key && first <= 1) return emit(withoutCharacter(withModifier(*key, modifier, alt)));
   emit(unnamed());
+}
+
+// A sequence longer than any key sends keeps its start and is marked overlong.
+void KeyDecoder::appendToBody(unsigned char byte) {
+  if (body_.size() < kMaxBody)
+    body_ += static_cast<char>(byte);
+  else
+    overlong_ = true;
 }
 
 void KeyDecoder::emitSs3(unsigned char final) {

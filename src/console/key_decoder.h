@@ -60,6 +60,7 @@ class KeyDecoder {
   void take(unsigned char byte);
   void takeInGround(unsigned char byte);
   void emit(Key key);
+  void appendToBody(unsigned char byte);
   void emitCsi(unsigned char final);
   void emitSs3(unsigned char final);
   void emitUtf8();
