@@ -1,7 +1,9 @@
-// The code page 437 glyphs footinch draws, and their Unicode and ASCII forms.
+// Code page 437, the character set of footinch's grid: the Unicode form of
+// every code, and the glyphs footinch draws with their ASCII stand-ins.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,5 +19,10 @@ char32_t unicodeOf(std::uint8_t code);
 
 // A one-cell plain ASCII stand-in, for terminals outside a UTF-8 locale.
 char asciiStandIn(std::uint8_t code);
+
+// The code page 437 code of a character a person typed: ASCII as itself, any
+// character of the upper half (128 to 255) as its code; std::nullopt for a
+// character the code page does not hold.
+std::optional<std::uint8_t> typedCode(char32_t c);
 
 }  // namespace footinch

@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "console/cp437.h"
+
 namespace footinch {
 namespace {
 
@@ -50,79 +52,47 @@ constexpr std::array<NamedKey, 12> kFunction{{
 constexpr std::uint8_t kShiftTab = 15;
 constexpr std::uint8_t kCtrlAt = 3;  // Ctrl+2, which the terminal sends as NUL
 constexpr std::uint8_t kAltEscape = 1;
-constexpr std::uint8_t kAltBackspace = 14;
-constexpr std::uint8_t kAltEnter = 28;
-constexpr std::uint8_t kAltTab = 165;
-constexpr std::uint8_t kAltSpace = 57;
 
-// The key a CSI or SS3 sequence ending in a letter names: ESC [ A, ESC O A,
+// A small table from the byte or number that ends a sequence to the key it
+// names.
+template <typename Id>
+struct Named {
+  Id id;
+  NamedKey key;
+};
+
+template <typename Id, std::size_t N>
+const NamedKey* lookUp(const std::array<Named<Id>, N>& table, Id id) {
+  for (const Named<Id>& entry : table)
+    if (entry.id == id) return &entry.key;
+  return nullptr;
+}
+
+// The keys of a CSI or SS3 sequence ending in a letter: ESC [ A, ESC O A,
 // ESC [ 1 ; 5 A ...
-const NamedKey* letterKey(unsigned char final) {
-  switch (final) {
-    case 'A':
-      return &kUp;
-    case 'B':
-      return &kDown;
-    case 'C':
-      return &kRight;
-    case 'D':
-      return &kLeft;
-    case 'H':
-      return &kHome;
-    case 'F':
-      return &kEnd;
-    case 'E':
-      return &kBegin;
-    case 'P':
-      return &kFunction[0];
-    case 'Q':
-      return &kFunction[1];
-    case 'R':
-      return &kFunction[2];
-    case 'S':
-      return &kFunction[3];
-    default:
-      return nullptr;
-  }
-}
+constexpr std::array<Named<unsigned char>, 11> kLetterKeys{{
+    {'A', kUp},
+    {'B', kDown},
+    {'C', kRight},
+    {'D', kLeft},
+    {'H', kHome},
+    {'F', kEnd},
+    {'E', kBegin},
+    {'P', kFunction[0]},
+    {'Q', kFunction[1]},
+    {'R', kFunction[2]},
+    {'S', kFunction[3]},
+}};
 
-// The key of ESC [ n ~ (and ESC [ n ; m ~ with a modifier). Numbers 7 and 8
+// The keys of ESC [ n ~ (and ESC [ n ; m ~ with a modifier). Numbers 7 and 8
 // are Home and End on the rxvt family; the gaps at 16 and 22 are historical.
-const NamedKey* tildeKey(int n) {
-  switch (n) {
-    case 1:
-    case 7:
-      return &kHome;
-    case 2:
-      return &kInsert;
-    case 3:
-      return &kDelete;
-    case 4:
-    case 8:
-      return &kEnd;
-    case 5:
-      return &kPageUp;
-    case 6:
-      return &kPageDown;
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-      return &kFunction[n - 11];
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-    case 21:
-      return &kFunction[n - 12];
-    case 23:
-    case 24:
-      return &kFunction[n - 13];
-    default:
-      return nullptr;
-  }
-}
+constexpr std::array<Named<int>, 20> kTildeKeys{{
+    {1, kHome},         {7, kHome},         {2, kInsert},        {3, kDelete},
+    {4, kEnd},          {8, kEnd},          {5, kPageUp},        {6, kPageDown},
+    {11, kFunction[0]}, {12, kFunction[1]}, {13, kFunction[2]},  {14, kFunction[3]},
+    {15, kFunction[4]}, {17, kFunction[5]}, {18, kFunction[6]},  {19, kFunction[7]},
+    {20, kFunction[8]}, {21, kFunction[9]}, {23, kFunction[10]}, {24, kFunction[11]},
+}};
 
 // xterm's modifier parameter is 1 plus a bit set: 1 Shift, 2 Alt, 4 Ctrl.
 // A key held with several modifiers is named by the strongest of them.
@@ -140,16 +110,18 @@ std::uint8_t altScanCode(unsigned char c) {
   static constexpr std::string_view kTopRow = "qwertyuiop";    // 16 to 25
   static constexpr std::string_view kMiddleRow = "asdfghjkl";  // 30 to 38
   static constexpr std::string_view kBottomRow = "zxcvbnm";    // 44 to 50
+  // Keys outside the three letter rows, each with the characters it types
+  // alone and with Shift (Backspace: DEL or Ctrl+H).
   struct Symbol {
-    char plain, shifted;
+    unsigned char plain, shifted;
     std::uint8_t code;
   };
-  static constexpr std::array<Symbol, 21> kSymbols{{
-      {'1', '!', 120}, {'2', '@', 121}, {'3', '#', 122}, {'4', '$', 123}, {'5', '%', 124},
-      {'6', '^', 125}, {'7', '&', 126}, {'8', '*', 127}, {'9', '(', 128}, {'0', ')', 129},
-      {'-', '_', 130}, {'=', '+', 131}, {'[', '{', 26},  {']', '}', 27},  {';', ':', 39},
-      {'\'', '"', 40}, {'`', '~', 41},  {'\\', '|', 43}, {',', '<', 51},  {'.', '>', 52},
-      {'/', '?', 53},
+  static constexpr std::array<Symbol, 25> kSymbols{{
+      {'1', '!', 120}, {'2', '@', 121}, {'3', '#', 122}, {'4', '$', 123},  {'5', '%', 124},
+      {'6', '^', 125}, {'7', '&', 126}, {'8', '*', 127}, {'9', '(', 128},  {'0', ')', 129},
+      {'-', '_', 130}, {'=', '+', 131}, {'[', '{', 26},  {']', '}', 27},   {';', ':', 39},
+      {'\'', '"', 40}, {'`', '~', 41},  {'\\', '|', 43}, {',', '<', 51},   {'.', '>', 52},
+      {'/', '?', 53},  {' ', ' ', 57},  {kDel, 8, 14},   {'\r', '\r', 28}, {'\t', '\t', 165},
   }};
   if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
   const auto inRow = [c](std::string_view row, int first) -> std::uint8_t {
@@ -160,49 +132,15 @@ std::uint8_t altScanCode(unsigned char c) {
   if (std::uint8_t code = inRow(kMiddleRow, 30)) return code;
   if (std::uint8_t code = inRow(kBottomRow, 44)) return code;
   for (const Symbol& s : kSymbols)
-    if (c == static_cast<unsigned char>(s.plain) || c == static_cast<unsigned char>(s.shifted))
-      return s.code;
-  switch (c) {
-    case ' ':
-      return kAltSpace;
-    case kDel:
-    case 0x08:
-      return kAltBackspace;
-    case '\r':
-      return kAltEnter;
-    case '\t':
-      return kAltTab;
-    default:
-      return 0;  // Ctrl+Alt+letter and the like
-  }
+    if (c == s.plain || c == s.shifted) return s.code;
+  return 0;  // Ctrl+Alt+letter and the like
 }
 
-// Code page 437 codes 128 to 255 as Unicode, so that a character typed on a
-// UTF-8 terminal reaches the program as the code the PC would give.
-constexpr std::array<char16_t, 128> kUpperHalf{{
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 80
-    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,  //
-    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 90
-    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,  //
-    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,  // A0
-    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,  //
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,  // B0
-    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,  //
-    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,  // C0
-    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,  //
-    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,  // D0
-    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,  //
-    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,  // E0
-    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,  //
-    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // F0
-    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  //
-}};
-
+// A character typed on a UTF-8 terminal reaches the program as the code the
+// PC would give.
 Key characterKey(char32_t c) {
-  if (c < 0x80) return Key{static_cast<char>(c), 0};
-  for (std::size_t i = 0; i < kUpperHalf.size(); ++i)
-    if (kUpperHalf[i] == c) return Key{static_cast<char>(0x80 + static_cast<int>(i)), 0};
-  return Key{};  // a character the PC could not type
+  const std::optional<std::uint8_t> code = typedCode(c);
+  return code ? Key{static_cast<char>(*code), 0} : Key{};  // Key{}: the PC could not type it
 }
 
 Key unnamed() { return Key{}; }
@@ -211,6 +149,12 @@ Key withoutCharacter(std::uint8_t code) { return Key{0, code}; }
 bool isParameterOrIntermediate(unsigned char b) { return b >= 0x20 && b <= 0x3F; }
 bool isFinal(unsigned char b) { return b >= 0x40 && b <= 0x7E; }
 bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+// The bytes that start a UTF-8 character of two to four bytes: 0xC0 and 0xC1
+// could only start an overlong form, 0xF5 and above a character past U+10FFFF.
+constexpr unsigned char kFirstUtf8Lead = 0xC2;
+constexpr unsigned char kLastUtf8Lead = 0xF4;
+bool isUtf8Lead(unsigned char b) { return b >= kFirstUtf8Lead && b <= kLastUtf8Lead; }
 
 // The numbers of a CSI body such as "1;5"; an empty one counts as absent (0).
 // A sub-parameter after ':' is ignored.
@@ -296,7 +240,7 @@ void KeyDecoder::take(unsigned char byte) {
         // Alt+Esc, or Alt with a key that itself sends a sequence (the rxvt
         // family sends Alt+Up as ESC ESC [ A).
         state_ = State::EscapeEscape;
-      } else if (byte >= 0xC2 && byte <= 0xF4) {
+      } else if (isUtf8Lead(byte)) {
         takeInGround(byte);  // Alt with a non-ASCII character: read it whole
         alt_ = true;
       } else {
@@ -376,7 +320,7 @@ void KeyDecoder::takeInGround(unsigned char byte) {
     emit(withoutCharacter(kCtrlAt));
   } else if (byte < 0x80) {
     emit(Key{static_cast<char>(byte), 0});
-  } else if (byte >= 0xC2 && byte <= 0xF4) {
+  } else if (isUtf8Lead(byte)) {
     state_ = State::Utf8;
     utf8Length_ = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
     utf8Left_ = utf8Length_ - 1;
@@ -391,11 +335,11 @@ void KeyDecoder::emitCsi(unsigned char final) {
   if (overlong_ || !isKeyBody(body_)) return emit(unnamed());
   const auto [first, modifier] = firstTwoParameters(body_);
   if (final == '~') {
-    const NamedKey* key = tildeKey(first);
+    const NamedKey* key = lookUp(kTildeKeys, first);
     return emit(key ? withoutCharacter(withModifier(*key, modifier, alt)) : unnamed());
   }
   if (final == 'Z' && body_.empty()) return emit(withoutCharacter(kShiftTab));
-  const NamedKey* key = letterKey(final);
+  const NamedKey* key = lookUp(kLetterKeys, final);
   // ESC [ A and ESC [ 1 ; 5 A name a key; ESC [ 2 A is no key.
   if (key && first <= 1) return emit(withoutCharacter(withModifier(*key, modifier, alt)));
   emit(unnamed());
@@ -411,7 +355,7 @@ void KeyDecoder::appendToBody(unsigned char byte) {
 
 void KeyDecoder::emitSs3(unsigned char final) {
   const bool alt = alt_;
-  const NamedKey* key = letterKey(final);
+  const NamedKey* key = lookUp(kLetterKeys, final);
   if (!key || overlong_) return emit(unnamed());
   // The modifier is the only number (ESC O 5 P) or the second (ESC O 1 ; 5 P).
   const auto [first, second] = firstTwoParameters(body_);

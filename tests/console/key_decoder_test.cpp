@@ -3,6 +3,7 @@
 #include "console/key_decoder.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <cctype>
 #include <cstdint>
@@ -286,6 +287,26 @@ INSTANTIATE_TEST_SUITE_P(Bursts, Decodes,
                               ch('4'), ch(13), code(59), ch('+')},
                              false}),
                          caseName);
+
+// Every character of code page 437's upper half, typed on a UTF-8 terminal,
+// gives its code; the C library's own code page 437 converter is the oracle.
+TEST(CodePage, EveryUpperHalfCharacterGivesItsCode) {
+  const iconv_t toUtf8 = iconv_open("UTF-8", "IBM437");
+  if (toUtf8 == reinterpret_cast<iconv_t>(-1)) GTEST_SKIP() << "no code page 437 converter";
+  for (int code = 0x80; code <= 0xFF; ++code) {
+    char in = static_cast<char>(code);
+    char out[8] = {};
+    char* inPtr = &in;
+    char* outPtr = out;
+    std::size_t inLeft = 1;
+    std::size_t outLeft = sizeof out;
+    ASSERT_NE(iconv(toUtf8, &inPtr, &inLeft, &outPtr, &outLeft), static_cast<std::size_t>(-1));
+    KeyDecoder decoder;
+    decoder.feed(std::string_view(out, sizeof out - outLeft), 0);
+    EXPECT_EQ(drain(decoder, 0), std::vector<Key>{ch(static_cast<char>(code))}) << "code " << code;
+  }
+  iconv_close(toUtf8);
+}
 
 TEST(EscapeWait, AnEscStandsAloneOnlyOnceTheWaitHasPassed) {
   KeyDecoder decoder;
