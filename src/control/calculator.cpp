@@ -1,7 +1,8 @@
 #include "control/calculator.h"
 
-#include <string_view>
+#include <string>
 
+#include "console/screen_layout.h"
 #include "dimension/parser.h"
 #include "dimension/tape_line.h"
 #include "screens/page.h"
@@ -13,10 +14,10 @@ constexpr char kBackspace = 8;
 constexpr char kEnter = 13;
 constexpr char kEscape = 27;
 
-// The input field: 22 cells on row 10 from column 12, in the display window.
-constexpr int kFieldRow = 10;
-constexpr int kFieldColumn = 12;
-constexpr std::string_view kFieldBlanks = "                      ";
+using layout::kFieldColumn;
+using layout::kFieldRow;
+// The input field's cells, all blank.
+std::string fieldBlanks() { return std::string(layout::kFieldWidth, ' '); }
 
 // How long a page's wait sleeps between looks at the keyboard.
 constexpr int kPollSleepMs = 100;
@@ -47,14 +48,14 @@ int Calculator::run() {
 }
 
 void Calculator::startUp() {
-  if (!console_.setConsoleSize(80, 43)) {
+  if (!console_.setConsoleSize(layout::kScreenColumns, layout::kScreenRows)) {
     next_ = Next::Stop;
     return;
   }
   console_.clearConsole();
   drawMainScreen();
   state_.tape.entryIndex = 1;
-  state_.tape.entrySign = 1;
+  state_.tape.parts.entrySign = 1;
   mainLoop();
 }
 
@@ -121,7 +122,7 @@ void Calculator::eraseLastCharacter() {
 void Calculator::showInputField() {
   console_.setColour(15, 9);
   console_.setCursor(kFieldRow, kFieldColumn);
-  console_.writeText(kFieldBlanks);
+  console_.writeText(fieldBlanks());
   console_.setCursor(kFieldRow, kFieldColumn);
   console_.writeText(state_.inputLine);
 }
@@ -129,25 +130,20 @@ void Calculator::showInputField() {
 void Calculator::blankInputField() {
   console_.setColour(7, 9);
   console_.setCursor(kFieldRow, kFieldColumn);
-  console_.writeText(kFieldBlanks);
+  console_.writeText(fieldBlanks());
 }
 
 void Calculator::evaluateInputLine() {
-  const DimensionParts parts = parseDimension(state_.inputLine);
   Tape& tape = state_.tape;
-  if (parts.hasEntry) {
-    tape.entrySign = parts.entrySign;
-    tape.feetPart = parts.feetPart;
-    tape.inchPart = parts.inchPart;
-    tape.numeratorPart = parts.numeratorPart;
-    tape.denominatorPart = parts.denominatorPart;
+  tape.parts = parseDimension(state_.inputLine);
+  if (tape.parts.hasEntry) {
     tape.accumulateEntry();
     showTapeLine();
     tape.advanceEntryIndex();
   }
-  tape.feetPart = tape.inchPart = tape.numeratorPart = tape.denominatorPart = 0;
+  // The four parts 0 and the sign +1 again.
+  tape.parts = {};
   state_.inputLine.clear();
-  tape.entrySign = 1;
   blankInputField();
 }
 

@@ -25,6 +25,9 @@ class Calculator {
 
   const ProgramState& state() const { return state_; }
 
+ private:
+  enum class Next { Run, Restart, Quit, Stop, InputClosed };
+
   // The actions, one a procedure without arguments, as the key table calls them.
   void startUp();
   void mainLoop();
@@ -45,9 +48,6 @@ class Calculator {
   void showInfoScreen();
   void waitForAnyKey();
   void restoreMainScreen();
-
- private:
-  enum class Next { Run, Restart, Quit, Stop, InputClosed };
 
   Console& console_;
   ProgramState state_;

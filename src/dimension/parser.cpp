@@ -31,14 +31,13 @@ float tokenValue(std::string_view token) {
   // Decimal to double (correctly rounded, whatever the locale), then to single.
   double value = 0;
   const char* first = token.data();
-  const auto [ptr, error] = std::from_chars(first, first + end, value, std::chars_format::fixed);
-  (void)ptr;
-  if (error == std::errc::result_out_of_range) {
+  // With a digit in it the token always reads as a number; the only error is
+  // its size.
+  if (std::from_chars(first, first + end, value, std::chars_format::fixed).ec ==
+      std::errc::result_out_of_range) {
     // Only a line far longer than the display holds gets here: a number too
     // big for a double is infinite, one too small is 0.
     value = wholeDigitAboveZero ? std::numeric_limits<double>::infinity() : 0.0;
-  } else if (error != std::errc{}) {
-    value = 0;
   }
   return static_cast<float>(value);
 }

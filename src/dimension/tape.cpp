@@ -1,6 +1,7 @@
 #include "dimension/tape.h"
 
 #include <cmath>
+#include <limits>
 
 namespace footinch {
 
@@ -8,7 +9,7 @@ int Tape::slot() const { return static_cast<int>(std::nearbyint(entryIndex)); }
 
 void Tape::accumulateEntry() {
   // A second guard beside the parser's: the division below never divides by 0.
-  if (denominatorPart == 0) denominatorPart = 16;
+  if (parts.denominatorPart == 0) parts.denominatorPart = 16;
   const int n = slot();
   const int previous = static_cast<int>(std::nearbyint(entryIndex - 1));
   // Only slots 1 to 39 are ever written, each after the slot before it.
@@ -20,11 +21,14 @@ void Tape::accumulateEntry() {
   // round apart, and 1-2/3 would be stored one unit low. The entry is then
   // rounded to double when it is stored.
   using Wide = long double;
-  const Wide feetInches = static_cast<Wide>(feetPart) * 12;
-  const Wide wholeInches = feetInches + static_cast<Wide>(inchPart);
-  const Wide fraction = static_cast<Wide>(numeratorPart) / static_cast<Wide>(denominatorPart);
+  static_assert(std::numeric_limits<Wide>::digits > std::numeric_limits<double>::digits,
+                "the entry is summed in a type wider than double, so that it is rounded once");
+  const Wide feetInches = static_cast<Wide>(parts.feetPart) * 12;
+  const Wide wholeInches = feetInches + static_cast<Wide>(parts.inchPart);
+  const Wide fraction =
+      static_cast<Wide>(parts.numeratorPart) / static_cast<Wide>(parts.denominatorPart);
   const Wide magnitude = wholeInches + fraction;
-  const double entry = static_cast<double>(magnitude * static_cast<Wide>(entrySign));
+  const double entry = static_cast<double>(magnitude * static_cast<Wide>(parts.entrySign));
 
   entries[static_cast<std::size_t>(n)] = entry;
   totals[static_cast<std::size_t>(n)] = totals[static_cast<std::size_t>(previous)] + entry;

@@ -5,6 +5,8 @@
 
 #include <array>
 
+#include "dimension/parser.h"
+
 namespace footinch {
 
 struct Tape {
@@ -15,13 +17,11 @@ struct Tape {
   std::array<double, kSlots> entries{};
   std::array<double, kSlots> totals{};
   float entryIndex = 0;  // the slot the next entry goes to, 1 to 39 while running
-  float entrySign = 0;   // +1, or -1 while a line that began with a minus is evaluated
 
-  // The parts of the dimension being evaluated, in single precision.
-  float feetPart = 0;
-  float inchPart = 0;
-  float numeratorPart = 0;
-  float denominatorPart = 0;  // 0 stands for 16
+  // The dimension being evaluated, as the parser gives it: the four parts in
+  // single precision and the sign (-1 while a line that began with a minus is
+  // evaluated). A denominator of 0 stands for 16.
+  DimensionParts parts;
 
   // Stores the entry made of the four parts and the sign in slot entryIndex,
   // with its running total.

@@ -5,15 +5,13 @@
 #include <cmath>
 #include <string_view>
 
+#include "console/screen_layout.h"
+
 namespace footinch {
 namespace {
 
 constexpr int kFeetWidth = 4;    // "####"
 constexpr int kFigureWidth = 2;  // "##": inches, numerator, denominator
-
-constexpr int kFirstRowAboveTape = 3;  // slot N is on row N + 3
-constexpr int kTapeColumn = 44;
-constexpr int kLimitRow = 41;
 
 constexpr int kBlack = 0;
 constexpr int kRed = 4;
@@ -129,18 +127,17 @@ std::string numericField(float value, int width) {
 
 void writeTapeLine(Console& console, const Tape& tape) {
   if (tape.entryIndex > Tape::kLastShownSlot) {
-    console.setCursor(kLimitRow, kTapeColumn);
+    console.setCursor(layout::kLimitRow, layout::kTapeColumn);
     console.setColour(kBlack, kTotalBackground);
     console.writeText(kLimitMessage);
     return;
   }
-  const int n = tape.slot();
-  if (n < 1) return;  // slot 0 is never shown
+  const int n = tape.slot();  // 1 to 38 here: the calculator starts the tape at slot 1
   const double entry = tape.entries[static_cast<std::size_t>(n)];
   const double total = tape.totals[static_cast<std::size_t>(n)];
 
   const ShownFigures entryFigures = splitEntry(entry);
-  console.setCursor(kFirstRowAboveTape + n, kTapeColumn);
+  console.setCursor(layout::tapeRow(n), layout::kTapeColumn);
   // Negative zero counts as 0 or more: black, no minus.
   const int entryColour = entry >= 0 ? kBlack : kRed;
   console.setColour(entryColour, kEntryBackground);

@@ -8,8 +8,8 @@
 namespace footinch {
 namespace {
 
-constexpr Colours kText{1, 11};     // blue on cyan
-constexpr Colours kKeyName{1, 15};  // blue on light grey
+constexpr ColourPair kText{1, 11};     // blue on cyan
+constexpr ColourPair kKeyName{1, 15};  // blue on light grey
 
 struct TextRow {
   int row;
@@ -40,7 +40,7 @@ constexpr std::string_view kMakersNotice = "     footinch is made by VudUzi";
 
 struct HighlightRun {
   std::string_view text;
-  Colours colours;
+  ColourPair colours;
 };
 
 // Rows with highlighted key names, run by run from column 1 to column 80.
@@ -52,7 +52,7 @@ PageRow highlightedRow(std::initializer_list<HighlightRun> runs) {
 
 PageRow helpRow(int row) {
   if (row == 1) return frameTopRow(kText);
-  if (row == kLastRow) return frameBottomRow(kText);
+  if (row == layout::kPageRows) return frameBottomRow(kText);
   switch (row) {
     case 7:
       return highlightedRow({{"║     Dimensions are entered by feet, the ", kText},
@@ -72,8 +72,8 @@ PageRow helpRow(int row) {
                              {" or ", kText},
                              {"Space Bar", kKeyName},
                              {" can be substituted for [Enter].                     ║", kText}});
-    case kPromptRow:
-      return framedRow(kText, {{2, kMakersNotice}, {kPromptColumn, kPrompt}});
+    case layout::kPromptRow:
+      return framedRow(kText, {{2, kMakersNotice}, {layout::kPromptColumn, kPrompt}});
     default:
       break;
   }

@@ -8,7 +8,7 @@
 namespace footinch {
 namespace {
 
-constexpr Colours kPageColours{1, 15};  // blue on light grey, the whole page
+constexpr ColourPair kPageColours{1, 15};  // blue on light grey, the whole page
 
 constexpr int kTextColumn = 7;
 constexpr int kBulletColumn = 10;  // the item text follows from column 11
@@ -48,8 +48,8 @@ constexpr auto kInfoRows = std::to_array<InfoRow>({
 
 PageRow infoRow(int row) {
   if (row == 1) return frameTopRow(kPageColours);
-  if (row == kLastRow) return frameBottomRow(kPageColours);
-  if (row == kPromptRow) return framedRow(kPageColours, {{kPromptColumn, kPrompt}});
+  if (row == layout::kPageRows) return frameBottomRow(kPageColours);
+  if (row == layout::kPromptRow) return framedRow(kPageColours, {{layout::kPromptColumn, kPrompt}});
   for (const InfoRow& info : kInfoRows) {
     if (info.row != row) continue;
     if (info.listItem)

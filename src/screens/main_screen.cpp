@@ -9,25 +9,25 @@
 namespace footinch {
 namespace {
 
-constexpr Colours kFrame{1, 11};        // the frame and both panels: blue on cyan
-constexpr Colours kBody{14, 1};         // the calculator body: yellow blocks
-constexpr Colours kBodyOnCyan{14, 11};  // body cells beside the frame, the name plate
-constexpr Colours kBodyOnBrown{14, 14};
-constexpr Colours kWindow{1, 1};        // the display window's blue inside
-constexpr Colours kSideShadow{0, 0};    // the black block right of a key cap
-constexpr Colours kLowerShadow{14, 8};  // "▄" under a cap: black top, yellow bottom
-constexpr Colours kGreenKey{15, 2};
-constexpr Colours kRedKey{15, 4};
-constexpr Colours kSmallKey{1, 15};
+constexpr ColourPair kFrame{1, 11};        // the frame and both panels: blue on cyan
+constexpr ColourPair kBody{14, 1};         // the calculator body: yellow blocks
+constexpr ColourPair kBodyOnCyan{14, 11};  // body cells beside the frame, the name plate
+constexpr ColourPair kBodyOnBrown{14, 14};
+constexpr ColourPair kWindow{1, 1};        // the display window's blue inside
+constexpr ColourPair kSideShadow{0, 0};    // the black block right of a key cap
+constexpr ColourPair kLowerShadow{14, 8};  // "▄" under a cap: black top, yellow bottom
+constexpr ColourPair kGreenKey{15, 2};
+constexpr ColourPair kRedKey{15, 4};
+constexpr ColourPair kSmallKey{1, 15};
 
 constexpr int kPictureColumn = 9;  // the picture spans columns 9 to 34 (36 on rows 9 to 12)
 
 struct WideKeyRow {
   int row;  // the caps' row; their lower shadow is the row below
   std::string_view leftCap;
-  Colours leftColours;
+  ColourPair leftColours;
   std::string_view rightCap;
-  Colours rightColours;
+  ColourPair rightColours;
 };
 
 constexpr std::array<WideKeyRow, 3> kWideKeys{{
@@ -115,7 +115,7 @@ PageRow mainScreenRow(int row) {
     b.repeat("═", 38, kFrame).add("╗", kFrame);
     return b.take();
   }
-  if (row == kLastRow) {
+  if (row == layout::kPageRows) {
     b.add("╚", kFrame).repeat("═", 39, kFrame).add("╩", kFrame);
     b.repeat("═", 38, kFrame).add("╝", kFrame);
     return b.take();

@@ -10,7 +10,7 @@ namespace footinch {
 
 void drawPage(Console& console, const Page& page) {
   console.clearConsole();
-  if (page.rows.empty() || page.rows.front().empty()) return;
+  // Every page has 42 rows, each of one run or more.
   int foreground = page.rows.front().front().foreground;
   int background = page.rows.front().front().background;
   console.setColour(foreground, background);
@@ -33,13 +33,7 @@ void drawPage(Console& console, const Page& page) {
   }
 }
 
-int rowWidth(const PageRow& row) {
-  int width = 0;
-  for (const Run& run : row) width += static_cast<int>(run.text.size());
-  return width;
-}
-
-RowBuilder& RowBuilder::add(std::string_view utf8, Colours colours) {
+RowBuilder& RowBuilder::add(std::string_view utf8, ColourPair colours) {
   const std::string text = cp437(utf8);
   if (text.empty()) return *this;
   if (!row_.empty() && row_.back().foreground == colours.foreground &&
@@ -51,28 +45,28 @@ RowBuilder& RowBuilder::add(std::string_view utf8, Colours colours) {
   return *this;
 }
 
-RowBuilder& RowBuilder::repeat(std::string_view utf8Glyph, int count, Colours colours) {
+RowBuilder& RowBuilder::repeat(std::string_view utf8Glyph, int count, ColourPair colours) {
   std::string text;
   for (int i = 0; i < count; ++i) text += utf8Glyph;
   return add(text, colours);
 }
 
-RowBuilder& RowBuilder::spacesThrough(int lastColumn, Colours colours) {
+RowBuilder& RowBuilder::spacesThrough(int lastColumn, ColourPair colours) {
   if (nextColumn_ > lastColumn + 1)
     throw std::logic_error("page row runs to column " + std::to_string(nextColumn_ - 1) +
                            ", past column " + std::to_string(lastColumn));
   return repeat(" ", lastColumn + 1 - nextColumn_, colours);
 }
 
-PageRow frameTopRow(Colours colours) {
+PageRow frameTopRow(ColourPair colours) {
   return RowBuilder{}.add("╔", colours).repeat("═", 78, colours).add("╗", colours).take();
 }
 
-PageRow frameBottomRow(Colours colours) {
+PageRow frameBottomRow(ColourPair colours) {
   return RowBuilder{}.add("╚", colours).repeat("═", 78, colours).add("╝", colours).take();
 }
 
-PageRow framedRow(Colours colours, std::initializer_list<PlacedText> texts) {
+PageRow framedRow(ColourPair colours, std::initializer_list<PlacedText> texts) {
   RowBuilder row;
   row.add("║", colours);
   for (const PlacedText& text : texts) {

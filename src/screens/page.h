@@ -26,9 +26,6 @@ struct Page {
 // written on row 43 and nothing scrolls.
 void drawPage(Console& console, const Page& page);
 
-// The number of cells a row covers: one code page 437 code a cell.
-int rowWidth(const PageRow& row);
-
 const Page& mainScreen();
 const Page& helpPage();
 const Page& infoPage();

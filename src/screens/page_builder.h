@@ -6,12 +6,13 @@
 #include <string_view>
 #include <utility>
 
+#include "console/screen_layout.h"
 #include "screens/page.h"
 
 namespace footinch {
 
 // A foreground and background colour number, as handed to setColour.
-struct Colours {
+struct ColourPair {
   int foreground;
   int background;
 };
@@ -21,12 +22,12 @@ struct Colours {
 class RowBuilder {
  public:
   // Appends a UTF-8 text of printable ASCII and the glyphs in use.
-  RowBuilder& add(std::string_view utf8, Colours colours);
+  RowBuilder& add(std::string_view utf8, ColourPair colours);
   // Appends `count` copies of one glyph.
-  RowBuilder& repeat(std::string_view utf8Glyph, int count, Colours colours);
+  RowBuilder& repeat(std::string_view utf8Glyph, int count, ColourPair colours);
   // Appends spaces up to and including `lastColumn`. Throws std::logic_error
   // when the row already runs past it.
-  RowBuilder& spacesThrough(int lastColumn, Colours colours);
+  RowBuilder& spacesThrough(int lastColumn, ColourPair colours);
 
   PageRow take() { return std::move(row_); }
 
@@ -42,25 +43,21 @@ struct PlacedText {
 };
 
 // "╔", 78 × "═", "╗" or "╚", 78 × "═", "╝".
-PageRow frameTopRow(Colours colours);
-PageRow frameBottomRow(Colours colours);
+PageRow frameTopRow(ColourPair colours);
+PageRow frameBottomRow(ColourPair colours);
 // "║" in columns 1 and 80, the texts at their columns, spaces everywhere else.
 // Throws std::logic_error when texts overlap or run past column 79.
-PageRow framedRow(Colours colours, std::initializer_list<PlacedText> texts = {});
+PageRow framedRow(ColourPair colours, std::initializer_list<PlacedText> texts = {});
 
-// A page is rows 1 to 42; row 43 is never written.
-inline constexpr int kLastRow = 42;
-
-// The prompt of the help and information pages, on row 41 from column 43.
+// The prompt of the help and information pages, at layout::kPromptRow and
+// layout::kPromptColumn.
 inline constexpr std::string_view kPrompt = "Press any key to continue...";
-inline constexpr int kPromptRow = 41;
-inline constexpr int kPromptColumn = 43;
 
 // A whole page: rows 1 to 42, row N made by rowOf(N).
 template <typename RowOf>
 Page pageOfRows(RowOf rowOf) {
   Page page;
-  for (int row = 1; row <= kLastRow; ++row) page.rows.push_back(rowOf(row));
+  for (int row = 1; row <= layout::kPageRows; ++row) page.rows.push_back(rowOf(row));
   return page;
 }
 

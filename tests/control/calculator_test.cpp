@@ -64,7 +64,7 @@ TEST(KeyTable, EveryConfirmKeyEvaluatesAndResetsTheLine) {
     Session s(std::string("-6'3") + key);
     s.run();
     EXPECT_EQ(s.state().inputLine, "") << key;
-    EXPECT_EQ(s.state().tape.entrySign, 1) << key;
+    EXPECT_EQ(s.state().tape.parts.entrySign, 1) << key;
     EXPECT_EQ(s.field(), field("")) << key;
     EXPECT_TRUE(s.coloured(10, 12, 33, 7, 9)) << key;
   }
@@ -112,7 +112,7 @@ TEST(Restart, EmptiesTheTapeAndTheLineAndStartsAgain) {
   EXPECT_EQ(s.console.sizeCalls, 2);
   EXPECT_EQ(s.state().inputLine, "");
   EXPECT_EQ(s.state().tape.entryIndex, 1);
-  EXPECT_EQ(s.state().tape.entrySign, 1);
+  EXPECT_EQ(s.state().tape.parts.entrySign, 1);
   for (int slot = 0; slot < Tape::kSlots; ++slot) {
     EXPECT_EQ(s.state().tape.entries[slot], 0) << slot;
     EXPECT_EQ(s.state().tape.totals[slot], 0) << slot;

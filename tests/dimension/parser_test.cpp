@@ -143,11 +143,12 @@ TEST_P(ParseLine, TheTypedLineStoresItsEntryInTheNextSlot) {
   }
   // Ready for the next line whatever was typed.
   EXPECT_TRUE(run.calculator.state().inputLine.empty());
-  EXPECT_EQ(tape.entrySign, 1);
-  EXPECT_EQ(tape.feetPart, 0);
-  EXPECT_EQ(tape.inchPart, 0);
-  EXPECT_EQ(tape.numeratorPart, 0);
-  EXPECT_EQ(tape.denominatorPart, 0);
+  EXPECT_FALSE(tape.parts.hasEntry);
+  EXPECT_EQ(tape.parts.entrySign, 1);
+  EXPECT_EQ(tape.parts.feetPart, 0);
+  EXPECT_EQ(tape.parts.inchPart, 0);
+  EXPECT_EQ(tape.parts.numeratorPart, 0);
+  EXPECT_EQ(tape.parts.denominatorPart, 0);
   EXPECT_EQ(tapetest::cellsText(run.screen(), 10, 12, 22), std::string(22, ' '));
   EXPECT_EQ(tapetest::firstOffColour(run.screen(), 10, 12, 22, 7, 9), 0);
 }

@@ -25,11 +25,12 @@ std::string repeat(std::string_view keys, int times) {
 TEST(Tape, AccumulateEntryKeepsTheOrderOfOperationsAndTheGuard) {
   Tape tape;
   tape.entryIndex = 1;
-  tape.entrySign = -1;
-  tape.feetPart = 1;
-  tape.inchPart = 0.3f;
-  tape.numeratorPart = 5;
-  tape.denominatorPart = 7;
+  tape.parts = {.hasEntry = true,
+                .entrySign = -1,
+                .feetPart = 1,
+                .inchPart = 0.3f,
+                .numeratorPart = 5,
+                .denominatorPart = 7};
   tape.accumulateEntry();
   // (12 + 0.3f) + 5/7, then the sign; grouped the other way it is ...644.
   EXPECT_EQ(tape.entries[1], -13.014285726206642);
@@ -37,13 +38,9 @@ TEST(Tape, AccumulateEntryKeepsTheOrderOfOperationsAndTheGuard) {
 
   // A denominator of 0 stands for 16, and is left at 16.
   tape.entryIndex = 2;
-  tape.entrySign = 1;
-  tape.feetPart = 0;
-  tape.inchPart = 0;
-  tape.numeratorPart = 8;
-  tape.denominatorPart = 0;
+  tape.parts = {.hasEntry = true, .numeratorPart = 8, .denominatorPart = 0};
   tape.accumulateEntry();
-  EXPECT_EQ(tape.denominatorPart, 16);
+  EXPECT_EQ(tape.parts.denominatorPart, 16);
   EXPECT_EQ(tape.entries[2], 0.5);
   EXPECT_EQ(tape.totals[2], -13.014285726206642 + 0.5);
   EXPECT_EQ(tape.entries[0], 0);
@@ -60,10 +57,10 @@ TEST(Tape, AnEntryIsRoundedToDoubleOnceWhenStored) {
                         Case{1, 1, 3, 1.3333333333333333}}) {
     Tape tape;
     tape.entryIndex = 1;
-    tape.entrySign = 1;
-    tape.inchPart = c.inches;
-    tape.numeratorPart = c.numerator;
-    tape.denominatorPart = c.denominator;
+    tape.parts = {.hasEntry = true,
+                  .inchPart = c.inches,
+                  .numeratorPart = c.numerator,
+                  .denominatorPart = c.denominator};
     tape.accumulateEntry();
     EXPECT_EQ(tape.entries[1], c.stored) << c.inches << "-" << c.numerator << "/" << c.denominator;
   }

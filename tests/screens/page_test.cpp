@@ -31,6 +31,13 @@ struct PageCase {
 
 void PrintTo(const PageCase& p, std::ostream* os) { *os << p.name; }
 
+// The number of cells a row covers: one code page 437 code a cell.
+int rowWidth(const PageRow& row) {
+  int width = 0;
+  for (const Run& run : row) width += static_cast<int>(run.text.size());
+  return width;
+}
+
 const PageCase kPages[] = {
     {"main screen", mainScreen, "main_screen.golden", 1, 11},
     {"help page", helpPage, "help_page.golden", 1, 11},

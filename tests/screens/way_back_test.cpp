@@ -78,13 +78,14 @@ void expectSameData(const Typed& actual, const Typed& reference) {
   const Tape& a = actual.tape();
   const Tape& b = reference.tape();
   EXPECT_EQ(a.entryIndex, b.entryIndex);
-  EXPECT_EQ(a.entrySign, b.entrySign);
+  EXPECT_EQ(a.parts.hasEntry, b.parts.hasEntry);
+  EXPECT_EQ(a.parts.entrySign, b.parts.entrySign);
   EXPECT_EQ(a.entries, b.entries);
   EXPECT_EQ(a.totals, b.totals);
-  EXPECT_EQ(a.feetPart, b.feetPart);
-  EXPECT_EQ(a.inchPart, b.inchPart);
-  EXPECT_EQ(a.numeratorPart, b.numeratorPart);
-  EXPECT_EQ(a.denominatorPart, b.denominatorPart);
+  EXPECT_EQ(a.parts.feetPart, b.parts.feetPart);
+  EXPECT_EQ(a.parts.inchPart, b.parts.inchPart);
+  EXPECT_EQ(a.parts.numeratorPart, b.parts.numeratorPart);
+  EXPECT_EQ(a.parts.denominatorPart, b.parts.denominatorPart);
 }
 
 void expectRow43Blank(const ScreenBuffer& screen, int foreground, int background) {
