@@ -19,7 +19,7 @@ class Console {
 
   // Gives the console its size. Returns false when it cannot show that many
   // columns and rows: the console has then reported the stop, waited for a key
-  // and the program is to end (with endProgram and a failure status).
+  // and the program is to end (after endProgram, with a failure status).
   virtual bool setConsoleSize(int columns, int rows) = 0;
 
   // Every cell of all 43 rows blank in the current colours; cursor to 1,1.
@@ -49,9 +49,10 @@ class Console {
   // that a loop over pollKey does not spin a processor core.
   virtual void waitForInput(int timeoutMs) = 0;
 
-  // Gives the console back as it was found at start (size, modes, screen).
-  // The caller then ends the program with `status`.
-  virtual void endProgram(int status) = 0;
+  // Gives the console back as it was found at start (size, modes, screen);
+  // nothing else is called on it afterwards. The caller then ends the program
+  // with its exit status.
+  virtual void endProgram() = 0;
 };
 
 }  // namespace footinch

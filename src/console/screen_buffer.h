@@ -35,7 +35,6 @@ class ScreenBuffer {
   void writeLine(std::string_view text);
   // Rules 2 to 4 only: no fit rule.
   void writeField(std::string_view text);
-  void lineEnd();
 
   const Cell& cell(int row, int column) const { return cells_[index(row, column)]; }
   int cursorRow() const { return row_; }
@@ -49,6 +48,7 @@ class ScreenBuffer {
  private:
   static int index(int row, int column) { return (row - 1) * kColumns + (column - 1); }
   void put(std::uint8_t code);
+  void lineEnd();
   Cell inCurrentColours(std::uint8_t code) const {
     return Cell{code, static_cast<std::uint8_t>(foreground_),
                 static_cast<std::uint8_t>(background_)};

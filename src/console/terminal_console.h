@@ -3,18 +3,23 @@
 // The 80x43 grid is a ScreenBuffer; the terminal shows it at its top-left and
 // is brought up to date only when no key is waiting, so a burst of keys costs
 // one update. Keys are read as raw bytes and decoded by a KeyDecoder.
+//
+// The terminal is held by parts that each own one thing and give it back in
+// their destructors: its line settings, the signal handlers, ncurses and the
+// picture, the window's size, the keyboard. This class decides the order of
+// things; giving the terminal back is destroying the parts.
 #pragma once
 
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 
-#include "console/console.h"
+#include "console/buffered_console.h"
+#include "console/key_decoder.h"
 
 namespace footinch {
 
-class TerminalConsole : public Console {
+class TerminalConsole : public BufferedConsole {
  public:
   // Takes over the terminal on standard input and output; nullptr with the
   // reason in `whyNot` when they are no usable terminal. Nothing of the
@@ -27,22 +32,32 @@ class TerminalConsole : public Console {
   TerminalConsole& operator=(const TerminalConsole&) = delete;
 
   bool setConsoleSize(int columns, int rows) override;
-  void clearConsole() override;
-  void setColour(int foreground, int background) override;
-  void setCursor(int row, int column) override;
-  void writeText(std::string_view text) override;
-  void writeLine(std::string_view text) override;
-  void writeField(std::string_view text) override;
   std::optional<char> readKey() override;
   std::optional<std::string> pollKey() override;
   void waitForInput(int timeoutMs) override;
-  void endProgram(int status) override;
+  void endProgram() override;
 
  private:
-  class Terminal;
-  explicit TerminalConsole(std::unique_ptr<Terminal> terminal);
+  struct Parts;
+  explicit TerminalConsole(std::unique_ptr<Parts> parts);
 
-  std::unique_ptr<Terminal> terminal_;
+  // The next keystroke if one is there, without waiting; std::nullopt also
+  // once the terminal is gone.
+  std::optional<Key> takeWaitingKey();
+  // The next keystroke, waiting as long as it takes; std::nullopt once the
+  // terminal is gone.
+  std::optional<Key> waitForKey();
+  // Waits until the terminal has bytes or a signal came, at most timeoutMs
+  // (-1: no limit), and answers the signals. True when bytes (or the
+  // terminal's end) may be read.
+  bool waitForTerminal(int timeoutMs);
+  void handleSignals();
+  void followResize();
+  [[noreturn]] void endBySignal(int number);
+  // Brings the terminal up to date with the grid (or shows why it cannot).
+  void present();
+
+  std::unique_ptr<Parts> parts_;
 };
 
 }  // namespace footinch

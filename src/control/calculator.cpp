@@ -37,11 +37,11 @@ int Calculator::run() {
       case Next::Restart:
         continue;
       case Next::Quit:
-        console_.endProgram(0);
+        console_.endProgram();
         return 0;
       case Next::Stop:         // the console could not show 80x43
       case Next::InputClosed:  // the keyboard is gone
-        console_.endProgram(1);
+        console_.endProgram();
         return 1;
     }
   }

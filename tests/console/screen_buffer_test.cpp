@@ -122,8 +122,7 @@ TEST(Scrolling, ALineEndOnRow43ScrollsAndLandsOnRow42) {
   ScreenBuffer s;
   markRows(s);
   s.setCursor(43, 1);
-  s.writeText("q");
-  s.lineEnd();
+  s.writeLine("q");
   EXPECT_EQ(rowText(s, 1), std::string(80, 'B'));
   EXPECT_EQ(s.cell(43, 1).code, 'q');  // row 43 keeps what was written there
   EXPECT_EQ(s.cursorRow(), 42);

@@ -94,7 +94,7 @@ TEST(KeyTable, QuitKeysEndWithStatus0AndReadNoFurtherKey) {
     Session s(std::string("12") + key + "345");
     s.run();
     EXPECT_EQ(s.status, 0);
-    EXPECT_EQ(s.console.endStatus, 0);
+    EXPECT_EQ(s.console.endCalls, 1);
     EXPECT_EQ(s.console.keysLeft(), 3u);
   }
 }
@@ -141,7 +141,7 @@ TEST(Stop, ATooSmallConsoleStopsBeforeAnyKeyIsReadWithStatus1) {
   s.console.availableRows = 24;
   s.run();
   EXPECT_EQ(s.status, 1);
-  EXPECT_EQ(s.console.endStatus, 1);
+  EXPECT_EQ(s.console.endCalls, 1);
   EXPECT_EQ(s.console.keysLeft(), 4u);
 }
 
@@ -149,7 +149,7 @@ TEST(Stop, AKeyboardThatIsGoneEndsTheProgramWithStatus1) {
   Session s("12");
   s.run();
   EXPECT_EQ(s.status, 1);
-  EXPECT_EQ(s.console.endStatus, 1);
+  EXPECT_EQ(s.console.endCalls, 1);
   Session onAPage("1h");  // gone while a page waits
   onAPage.run();
   EXPECT_EQ(onAPage.status, 1);

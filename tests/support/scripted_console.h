@@ -8,12 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "console/console.h"
-#include "console/screen_buffer.h"
+#include "console/buffered_console.h"
 
 namespace footinch::testing {
 
-class ScriptedConsole : public Console {
+class ScriptedConsole : public BufferedConsole {
  public:
   // Each character of `keys` is one key with that character.
   void type(std::string_view keys) {
@@ -27,14 +26,6 @@ class ScriptedConsole : public Console {
     ++sizeCalls;
     return columns <= availableColumns && rows <= availableRows;
   }
-  void clearConsole() override { screen.clear(); }
-  void setColour(int foreground, int background) override {
-    screen.setColour(foreground, background);
-  }
-  void setCursor(int row, int column) override { screen.setCursor(row, column); }
-  void writeText(std::string_view text) override { screen.writeText(text); }
-  void writeLine(std::string_view text) override { screen.writeLine(text); }
-  void writeField(std::string_view text) override { screen.writeField(text); }
 
   std::optional<char> readKey() override {
     if (keys_.empty()) return std::nullopt;
@@ -49,13 +40,12 @@ class ScriptedConsole : public Console {
     return key;
   }
   void waitForInput(int) override {}
-  void endProgram(int status) override { endStatus = status; }
+  void endProgram() override { ++endCalls; }
 
-  ScreenBuffer screen;
   int availableColumns = 80;
   int availableRows = 43;
   int sizeCalls = 0;
-  std::optional<int> endStatus;
+  int endCalls = 0;
 
  private:
   std::deque<std::string> keys_;

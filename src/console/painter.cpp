@@ -1,0 +1,206 @@
+#include "console/painter.h"
+
+// Without this, curses.h defines clear(), erase(), refresh() ... as macros,
+// which would rewrite calls of members with those names.
+#define NCURSES_NOMACROS
+#include <curses.h>
+#include <langinfo.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+#include "console/cp437.h"
+#include "console/terminfo.h"
+
+namespace footinch {
+namespace {
+
+// The terminal's own colour numbers in PC palette order: ANSI puts red where
+// the PC has blue.
+constexpr std::array<int, 16> kAnsi{0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+// Indices 16 and up of a 256-colour terminal are the same everywhere, unlike
+// 0 to 15, which follow the user's theme: the entries nearest the PC colours.
+constexpr std::array<int, 16> kXterm256{16,  19, 34, 37, 124, 127, 130, 248,
+                                        240, 63, 83, 87, 203, 207, 227, 231};
+// A direct-colour terminal takes the RGB values themselves.
+constexpr std::array<int, 16> kRgb{0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                   0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                   0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+}  // namespace
+
+struct Painter::Style {
+  wchar_t glyph;
+  attr_t attributes;
+  int pair;
+};
+
+Painter::Painter(const char* term) {
+  utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  screen_ = newterm(term, stdout, stdin);
+  if (screen_ == nullptr)
+    throw std::runtime_error(std::string("ncurses cannot start on TERM=") + term);
+  // An update is never cut short because a key arrived: keys are read
+  // straight from the terminal, never by ncurses, and footinch only updates
+  // when none is waiting anyway.
+  typeahead(-1);
+  raw();                  // ncurses' own record of the modes: no line editing, no signal keys
+  noecho();               // and no echo, as the terminal's modes have it
+  nonl();                 // Enter is CR, and a line feed moves only down
+  leaveok(stdscr, TRUE);  // the cursor may stay wherever drawing left it
+  curs_set(0);            // as it is never shown
+  chooseColours();
+}
+
+Painter::~Painter() {
+  blankWithoutAlternateScreen();
+  curs_set(1);
+  endwin();  // leaves the alternate screen and restores the modes ncurses found
+  delscreen(screen_);
+}
+
+void Painter::keepModes() { def_prog_mode(); }
+
+TerminalSize Painter::size() const { return {COLS, LINES}; }
+
+void Painter::resize(TerminalSize size) {
+  if (size.columns != COLS || size.rows != LINES) resizeterm(size.rows, size.columns);
+  clearok(curscr, TRUE);
+  werase(stdscr);
+  shownGeneration_.reset();
+  shownLines_.reset();
+}
+
+// A terminal without an alternate screen (the Linux console) keeps what was
+// drawn last, so it is blanked in its own colours.
+void Painter::blankWithoutAlternateScreen() {
+  if (hasAlternateScreen()) return;
+  wattr_set(stdscr, A_NORMAL, 0, nullptr);
+  wbkgdset(stdscr, ' ');
+  werase(stdscr);
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+// ---------------------------------------------------------------------------
+// Colours and glyphs
+
+void Painter::chooseColours() {
+  if (!has_colors() || start_color() != OK) return;
+  if (COLORS >= 0x1000000 && COLOR_PAIRS > 128)
+    depth_ = ColourDepth::Direct;
+  else if (COLORS >= 256 && COLOR_PAIRS > 128)
+    depth_ = ColourDepth::Indexed256;
+  else if (COLORS >= 16 && COLOR_PAIRS > 128)
+    depth_ = ColourDepth::Ansi16;
+  else if (COLORS >= 8 && COLOR_PAIRS >= 64)
+    depth_ = ColourDepth::Ansi8;
+  else
+    return;
+
+  const auto colour = [this](int pc) {
+    switch (depth_) {
+      case ColourDepth::Direct:
+        return kRgb[static_cast<std::size_t>(pc)];
+      case ColourDepth::Indexed256:
+        return kXterm256[static_cast<std::size_t>(pc)];
+      default:
+        return kAnsi[static_cast<std::size_t>(pc)];
+    }
+  };
+  // One pair for each foreground on each of the 8 backgrounds that show.
+  // Pair 0 stays the terminal's own colours, for the cells around the grid.
+  const int foregrounds = depth_ == ColourDepth::Ansi8 ? 8 : 16;
+  use_default_colors();
+  for (int fg = 0; fg < foregrounds; ++fg)
+    for (int bg = 0; bg < 8; ++bg)
+      if (const int pair = pairOf(fg, bg); pair != 0)
+        init_extended_pair(pair, colour(fg), colour(bg));
+}
+
+int Painter::pairOf(int foreground, int background) const {
+  // With 8 colours there are exactly 64 pairs, pair 0 included, so 8 x 8
+  // takes them all and black on black gets pair 0, the terminal's own
+  // colours: styleOf() draws anything black on black as a blank in 7 on 0.
+  if (depth_ == ColourDepth::Ansi8) return (foreground & 7) * 8 + background;
+  return 1 + foreground * 8 + background;
+}
+
+Painter::Style Painter::styleOf(int foreground, int background, wchar_t glyph) const {
+  const int bg = background & 7;  // a background 8 to 15 shows as the number minus 8
+  Style style{glyph, A_NORMAL, 0};
+  switch (depth_) {
+    case ColourDepth::Direct:
+    case ColourDepth::Indexed256:
+    case ColourDepth::Ansi16:
+      style.pair = pairOf(foreground, bg);
+      break;
+    case ColourDepth::Ansi8:
+      // Eight colours: a bright foreground is the dark one in bold.
+      if (foreground >= 8) style.attributes |= A_BOLD;
+      // Whatever is drawn black on black looks like a blank on black (dark
+      // grey on black too: footinch draws none, and it has no pair left).
+      if ((foreground & 7) == 0 && bg == 0) {
+        foreground = 7;
+        style.glyph = L' ';
+      }
+      style.pair = pairOf(foreground, bg);
+      break;
+    case ColourDepth::None:
+      if (foreground >= 8) style.attributes |= A_BOLD;
+      if (bg == 7) style.attributes |= A_REVERSE;  // dark on light grey
+      break;
+  }
+  return style;
+}
+
+wchar_t Painter::glyph(std::uint8_t code) const {
+  // Outside a UTF-8 locale the terminal may take bytes above 127 as anything:
+  // one plain ASCII stand-in a cell keeps every row in place.
+  if (utf8_) return static_cast<wchar_t>(unicodeOf(code));
+  return static_cast<wchar_t>(static_cast<unsigned char>(asciiStandIn(code)));
+}
+
+// ---------------------------------------------------------------------------
+// The picture
+
+void Painter::showScreen(const ScreenBuffer& screen) {
+  if (shownLines_) {
+    werase(stdscr);
+    shownLines_.reset();
+  }
+  if (shownGeneration_ == screen.generation()) return;
+  for (int row = 1; row <= ScreenBuffer::kRows; ++row) {
+    for (int column = 1; column <= ScreenBuffer::kColumns; ++column) {
+      const Cell& cell = screen.cell(row, column);
+      const Style style = styleOf(cell.foreground, cell.background, glyph(cell.code));
+      const wchar_t text[2] = {style.glyph, L'\0'};
+      cchar_t c{};
+      setcchar(&c, text, style.attributes, static_cast<NCURSES_PAIRS_T>(style.pair), nullptr);
+      // The bottom right cell reports an error (the cursor cannot move on
+      // past it) but is written all the same.
+      mvwadd_wch(stdscr, row - 1, column - 1, &c);
+    }
+  }
+  shownGeneration_ = screen.generation();
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+void Painter::showLines(const std::vector<std::string>& lines) {
+  if (shownLines_ == lines) return;
+  werase(stdscr);
+  const Style style = styleOf(7, 0, L' ');
+  wattr_set(stdscr, style.attributes, static_cast<NCURSES_PAIRS_T>(style.pair), nullptr);
+  int row = 0;
+  for (const std::string& line : lines) mvwaddnstr(stdscr, row++, 0, line.c_str(), COLS);
+  wattr_set(stdscr, A_NORMAL, 0, nullptr);
+  shownLines_ = lines;
+  shownGeneration_.reset();  // the screen is drawn whole when it comes back
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+}  // namespace footinch

@@ -1,0 +1,67 @@
+// What the terminal shows, through ncursesw: the screen's cells in the
+// colours, glyphs and styles this terminal can show, or lines of plain text
+// in their place. ncurses compares what is wanted with what is shown and
+// sends only the difference.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/screen_buffer.h"
+#include "console/terminal_size.h"
+
+struct screen;  // ncurses' SCREEN
+
+namespace footinch {
+
+class Painter {
+ public:
+  // Starts ncurses for the terminal `term` on standard input and output:
+  // the alternate screen, no echo, the cursor hidden, the colours chosen.
+  // Throws std::runtime_error when it cannot start.
+  explicit Painter(const char* term);
+  // A terminal without an alternate screen is blanked for the shell that
+  // follows; the cursor shown again, ncurses ended.
+  ~Painter();
+  Painter(const Painter&) = delete;
+  Painter& operator=(const Painter&) = delete;
+
+  // The terminal's modes now are the ones ncurses brings back after a stop.
+  void keepModes();
+
+  // The size ncurses takes the window to have.
+  TerminalSize size() const;
+  // The window has a new size: after a resize a terminal's cells may hold
+  // anything, so everything is drawn again.
+  void resize(TerminalSize size);
+
+  // Shows the screen at the window's top left, if it changed since.
+  void showScreen(const ScreenBuffer& screen);
+  // Shows lines of text from the top left instead, if they differ from those shown.
+  void showLines(const std::vector<std::string>& lines);
+
+ private:
+  enum class ColourDepth { Direct, Indexed256, Ansi16, Ansi8, None };
+
+  void chooseColours();
+  int pairOf(int foreground, int background) const;
+  // How a glyph in these colours is drawn: its pair and attributes, and on
+  // some terminals another glyph.
+  struct Style;
+  Style styleOf(int foreground, int background, wchar_t glyph) const;
+  wchar_t glyph(std::uint8_t code) const;
+  void blankWithoutAlternateScreen();
+
+  ::screen* screen_ = nullptr;
+  bool utf8_ = false;
+  ColourDepth depth_ = ColourDepth::None;
+
+  // The screen's generation last shown; std::nullopt when something else was
+  // shown since, or the window was resized.
+  std::optional<std::uint64_t> shownGeneration_;
+  std::optional<std::vector<std::string>> shownLines_;
+};
+
+}  // namespace footinch

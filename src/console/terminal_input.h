@@ -1,0 +1,43 @@
+// The keyboard: bytes read straight from the terminal and decoded into
+// keystrokes, with the clock that tells a lone Esc from the start of a key's
+// sequence.
+#pragma once
+
+#include <optional>
+
+#include "console/key_decoder.h"
+
+namespace footinch {
+
+class TerminalInput {
+ public:
+  explicit TerminalInput(int fd) : fd_(fd) {}
+
+  struct Ready {
+    bool input = false;  // bytes, or the terminal's end, can be read
+    bool other = false;  // the other descriptor waited on is readable
+  };
+  // Waits at most timeoutMs (-1: no limit) until the terminal or `other` has
+  // something to read.
+  Ready wait(int timeoutMs, int other);
+  // Reads the bytes there are; the terminal's end ends the input for good.
+  void read();
+
+  // The next whole keystroke, if there is one.
+  std::optional<Key> next();
+  bool hasKey() const { return decoder_.hasKey(); }
+  // Milliseconds until an unfinished sequence is taken as it stands (a lone
+  // Esc is the Esc key); std::nullopt when nothing is unfinished.
+  std::optional<int> msUntilTimeout() const;
+  // The terminal is gone: no more bytes, ever.
+  bool closed() const { return closed_; }
+
+ private:
+  void close();
+
+  int fd_;
+  KeyDecoder decoder_;
+  bool closed_ = false;
+};
+
+}  // namespace footinch
