@@ -1,5 +1,6 @@
 #include "console/key_decoder.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -8,9 +9,39 @@
 namespace footinch {
 namespace {
 
+constexpr unsigned char kBel = 0x07;
+constexpr unsigned char kLineFeed = 0x0A;
 constexpr unsigned char kEsc = 0x1B;
 constexpr unsigned char kDel = 0x7F;
 constexpr char kBackspace = 8;
+constexpr char kEnter = 13;
+
+// The 8-bit forms of CSI and of ST, which ends a string sequence.
+constexpr unsigned char kEightBitCsi = 0x9B;
+constexpr unsigned char kEightBitSt = 0x9C;
+
+// The string sequences: the byte after ESC that opens one, its 8-bit form,
+// and whether BEL ends it as well as ST.
+struct StringSequence {
+  unsigned char introducer, eightBit;
+  bool endsAtBel;
+};
+constexpr std::array<StringSequence, 5> kStringSequences{{
+    {']', 0x9D, true},   // OSC, an operating system command (or its reply)
+    {'P', 0x90, false},  // DCS, a device control string
+    {'X', 0x98, false},  // SOS
+    {'^', 0x9E, false},  // PM, a privacy message
+    {'_', 0x9F, false},  // APC, an application program command
+}};
+
+const StringSequence* stringOpenedBy(unsigned char byte, bool eightBit) {
+  for (const StringSequence& s : kStringSequences)
+    if (byte == (eightBit ? s.eightBit : s.introducer)) return &s;
+  return nullptr;
+}
+
+// The bytes of an old (X10) mouse report after ESC [ M: button, column, row.
+constexpr int kX10ReportBytes = 3;
 
 // A body longer than this is no key; it is still read to its end, not kept.
 constexpr std::size_t kMaxBody = 32;
@@ -94,6 +125,38 @@ constexpr std::array<Named<int>, 20> kTildeKeys{{
     {20, kFunction[8]}, {21, kFunction[9]}, {23, kFunction[10]}, {24, kFunction[11]},
 }};
 
+// The keypad in application mode sends ESC O and a letter for its keys with
+// a character; those keys type it, Enter included.
+struct KeypadKey {
+  unsigned char final;
+  char character;
+};
+constexpr std::array<KeypadKey, 17> kKeypad{{
+    {'p', '0'},
+    {'q', '1'},
+    {'r', '2'},
+    {'s', '3'},
+    {'t', '4'},
+    {'u', '5'},
+    {'v', '6'},
+    {'w', '7'},
+    {'x', '8'},
+    {'y', '9'},
+    {'n', '.'},
+    {'k', '+'},
+    {'m', '-'},
+    {'o', '/'},
+    {'j', '*'},
+    {'X', '='},
+    {'M', kEnter},
+}};
+
+const KeypadKey* keypadKey(unsigned char final) {
+  for (const KeypadKey& k : kKeypad)
+    if (k.final == final) return &k;
+  return nullptr;
+}
+
 // xterm's modifier parameter is 1 plus a bit set: 1 Shift, 2 Alt, 4 Ctrl.
 // A key held with several modifiers is named by the strongest of them.
 std::uint8_t withModifier(const NamedKey& key, int modifier, bool alt) {
@@ -111,7 +174,7 @@ std::uint8_t altScanCode(unsigned char c) {
   static constexpr std::string_view kMiddleRow = "asdfghjkl";  // 30 to 38
   static constexpr std::string_view kBottomRow = "zxcvbnm";    // 44 to 50
   // Keys outside the three letter rows, each with the characters it types
-  // alone and with Shift (Backspace: DEL or Ctrl+H).
+  // alone and with Shift (Backspace: DEL or Ctrl+H; Enter: CR or LF).
   struct Symbol {
     unsigned char plain, shifted;
     std::uint8_t code;
@@ -121,7 +184,7 @@ std::uint8_t altScanCode(unsigned char c) {
       {'6', '^', 125}, {'7', '&', 126}, {'8', '*', 127}, {'9', '(', 128},  {'0', ')', 129},
       {'-', '_', 130}, {'=', '+', 131}, {'[', '{', 26},  {']', '}', 27},   {';', ':', 39},
       {'\'', '"', 40}, {'`', '~', 41},  {'\\', '|', 43}, {',', '<', 51},   {'.', '>', 52},
-      {'/', '?', 53},  {' ', ' ', 57},  {kDel, 8, 14},   {'\r', '\r', 28}, {'\t', '\t', 165},
+      {'/', '?', 53},  {' ', ' ', 57},  {kDel, 8, 14},   {'\r', '\n', 28}, {'\t', '\t', 165},
   }};
   if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
   const auto inRow = [c](std::string_view row, int first) -> std::uint8_t {
@@ -185,17 +248,27 @@ bool isKeyBody(std::string_view body) {
 
 }  // namespace
 
+int escapeDelayFrom(const char* escDelay) {
+  if (escDelay == nullptr || *escDelay == '\0') return kDefaultEscapeDelayMs;
+  long ms = 0;
+  for (const char* c = escDelay; *c != '\0'; ++c) {
+    if (*c < '0' || *c > '9') return kDefaultEscapeDelayMs;
+    if (ms < kLongestEscapeDelayMs) ms = ms * 10 + (*c - '0');
+  }
+  return static_cast<int>(std::clamp<long>(ms, kShortestEscapeDelayMs, kLongestEscapeDelayMs));
+}
+
 void KeyDecoder::feed(std::string_view bytes, std::int64_t nowMs) {
   if (bytes.empty()) return;
   // An unfinished sequence that waited its time before these bytes came
   // stands alone: Esc, then whatever was typed after it.
-  if (state_ != State::Ground && nowMs - lastByteMs_ >= kEscapeWaitMs) timeOut();
+  if (msUntilTimeout(nowMs) == 0) timeOut();
   for (char c : bytes) take(static_cast<unsigned char>(c));
   lastByteMs_ = nowMs;
 }
 
 std::optional<Key> KeyDecoder::next(std::int64_t nowMs) {
-  if (keys_.empty() && state_ != State::Ground && nowMs - lastByteMs_ >= kEscapeWaitMs) timeOut();
+  if (keys_.empty() && msUntilTimeout(nowMs) == 0) timeOut();
   if (keys_.empty()) return std::nullopt;
   const Key key = keys_.front();
   keys_.pop_front();
@@ -204,7 +277,7 @@ std::optional<Key> KeyDecoder::next(std::int64_t nowMs) {
 
 std::optional<int> KeyDecoder::msUntilTimeout(std::int64_t nowMs) const {
   if (state_ == State::Ground) return std::nullopt;
-  const std::int64_t left = lastByteMs_ + kEscapeWaitMs - nowMs;
+  const std::int64_t left = lastByteMs_ + settings_.escapeDelayMs - nowMs;
   return left > 0 ? static_cast<int>(left) : 0;
 }
 
@@ -220,9 +293,12 @@ void KeyDecoder::emit(Key key) {
 void KeyDecoder::reset() {
   state_ = State::Ground;
   alt_ = false;
+  eightBit_ = false;
+  introducer_ = 0;
   body_.clear();
   overlong_ = false;
-  utf8Left_ = 0;
+  stringLength_ = 0;
+  bytesLeft_ = 0;
 }
 
 void KeyDecoder::take(unsigned char byte) {
@@ -240,6 +316,8 @@ void KeyDecoder::take(unsigned char byte) {
         // Alt+Esc, or Alt with a key that itself sends a sequence (the rxvt
         // family sends Alt+Up as ESC ESC [ A).
         state_ = State::EscapeEscape;
+      } else if (stringOpenedBy(byte, false)) {
+        startString(byte, false);
       } else if (isUtf8Lead(byte)) {
         takeInGround(byte);  // Alt with a non-ASCII character: read it whole
         alt_ = true;
@@ -259,10 +337,13 @@ void KeyDecoder::take(unsigned char byte) {
       return;
 
     case State::Csi:
-      // The Linux console sends F1 to F5 as ESC [ [ A to ESC [ [ E, where the
-      // second '[' would otherwise end the sequence.
       if (byte == '[' && body_.empty()) {
+        // The Linux console sends F1 to F5 as ESC [ [ A to ESC [ [ E, where
+        // the second '[' would otherwise end the sequence.
         state_ = State::LinuxFunction;
+      } else if (byte == 'M' && body_.empty()) {
+        state_ = State::X10Mouse;
+        bytesLeft_ = kX10ReportBytes;
       } else if (isParameterOrIntermediate(byte)) {
         appendToBody(byte);
       } else if (isFinal(byte)) {
@@ -306,7 +387,17 @@ void KeyDecoder::take(unsigned char byte) {
         return;
       }
       codePoint_ = (codePoint_ << 6) | (byte & 0x3F);
-      if (--utf8Left_ == 0) emitUtf8();
+      if (--bytesLeft_ == 0) emitUtf8();
+      return;
+
+    case State::X10Mouse:
+      // Any three bytes, whatever they look like: they are the report's.
+      if (--bytesLeft_ == 0) emit(unnamed());
+      return;
+
+    case State::String:
+    case State::StringEscape:
+      takeInString(byte);
       return;
   }
 }
@@ -316,20 +407,54 @@ void KeyDecoder::takeInGround(unsigned char byte) {
     state_ = State::Escape;
   } else if (byte == kDel) {
     emit(Key{kBackspace, 0});  // most terminals send DEL for Backspace
+  } else if (byte == kLineFeed) {
+    emit(Key{kEnter, 0});  // tmux sends the keypad's Enter as LF
   } else if (byte == 0) {
     emit(withoutCharacter(kCtrlAt));
   } else if (byte < 0x80) {
     emit(Key{static_cast<char>(byte), 0});
+  } else if (!settings_.utf8 && byte == kEightBitCsi) {
+    state_ = State::Csi;
+    eightBit_ = true;
+  } else if (!settings_.utf8 && stringOpenedBy(byte, true)) {
+    startString(byte, true);
   } else if (isUtf8Lead(byte)) {
     state_ = State::Utf8;
     utf8Length_ = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
-    utf8Left_ = utf8Length_ - 1;
+    bytesLeft_ = utf8Length_ - 1;
     codePoint_ = byte & (0x7F >> utf8Length_);
   } else {
     emit(unnamed());  // a stray continuation byte, or an 8-bit meta key
   }
 }
 
+void KeyDecoder::startString(unsigned char introducer, bool eightBit) {
+  state_ = State::String;
+  introducer_ = introducer;
+  eightBit_ = eightBit;
+  stringLength_ = 0;
+}
+
+// A string sequence is read whole up to its terminator and is one key
+// without a name; whatever it holds is typed by nobody.
+void KeyDecoder::takeInString(unsigned char byte) {
+  if (state_ == State::StringEscape) {
+    if (byte == '\\') return emit(unnamed());  // ESC \ is ST
+    // Any other sequence ends the string and starts anew.
+    emit(unnamed());
+    state_ = State::Escape;
+    take(byte);
+    return;
+  }
+  const StringSequence* sequence = stringOpenedBy(introducer_, eightBit_);
+  if (byte == kEsc) {
+    state_ = State::StringEscape;
+  } else if ((byte == kBel && sequence->endsAtBel) || (!settings_.utf8 && byte == kEightBitSt)) {
+    emit(unnamed());
+  } else if (++stringLength_ >= kLongestString) {
+    emit(unnamed());  // no terminator came: what follows is typed again
+  }
+}
 void KeyDecoder::emitCsi(unsigned char final) {
   const bool alt = alt_;
   if (overlong_ || !isKeyBody(body_)) return emit(unnamed());
@@ -355,6 +480,10 @@ void KeyDecoder::appendToBody(unsigned char byte) {
 
 void KeyDecoder::emitSs3(unsigned char final) {
   const bool alt = alt_;
+  if (const KeypadKey* keypad = keypadKey(final)) {
+    // Only the plain form types; a modified one is a key without a name.
+    return emit(body_.empty() && !alt ? Key{keypad->character, 0} : unnamed());
+  }
   const NamedKey* key = lookUp(kLetterKeys, final);
   if (!key || overlong_) return emit(unnamed());
   // The modifier is the only number (ESC O 5 P) or the second (ESC O 1 ; 5 P).
@@ -382,12 +511,19 @@ void KeyDecoder::timeOut() {
     case State::EscapeEscape:
       return emit(withoutCharacter(kAltEscape));
     case State::Csi:
-      // ESC [ with nothing after it is Alt+[.
-      return emit(body_.empty() && !alt_ ? withoutCharacter(altScanCode('[')) : unnamed());
+      // ESC [ with nothing after it is Alt+[; a lone 8-bit CSI is no key.
+      return emit(body_.empty() && !alt_ && !eightBit_ ? withoutCharacter(altScanCode('['))
+                                                       : unnamed());
     case State::Ss3:
       return emit(body_.empty() && !alt_ ? withoutCharacter(altScanCode('O')) : unnamed());
+    case State::String:
+      // ESC ] alone is Alt+]; a string cut off by the pause is no key.
+      return emit(stringLength_ == 0 && !eightBit_ ? withoutCharacter(altScanCode(introducer_))
+                                                   : unnamed());
     case State::LinuxFunction:
     case State::Utf8:
+    case State::X10Mouse:
+    case State::StringEscape:
       return emit(unnamed());
   }
 }

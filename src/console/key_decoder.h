@@ -1,15 +1,17 @@
 // Turns the bytes a terminal sends into keystrokes, the way a PC keyboard
 // would deliver them: a key with a character gives that character, a key
 // without one (arrows, function keys, Alt+letter ...) gives character 0 and a
-// PC scan code naming it.
+// PC scan code naming it. What a terminal sends that nobody typed (its
+// replies, string sequences, mouse reports) becomes one key without a name.
 //
 // Terminals send most keys without a character as escape sequences that start
 // with the same byte as the Esc key itself, so a lone ESC can only be told
-// from the start of a sequence by waiting a little: when nothing follows it
-// within kEscapeWaitMs it is the Esc key. The decoder knows no clock of its
-// own; the caller tells it the time with every call.
+// from the start of a sequence by waiting: when nothing follows it within the
+// escape delay it is the Esc key. The decoder knows no clock of its own; the
+// caller tells it the time with every call.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -30,23 +32,47 @@ struct Key {
   friend bool operator==(const Key&, const Key&) = default;
 };
 
+// How long an unfinished sequence waits for its next byte, in milliseconds.
+constexpr int kDefaultEscapeDelayMs = 100;
+constexpr int kShortestEscapeDelayMs = 10;
+constexpr int kLongestEscapeDelayMs = 2000;
+
+// The escape delay the ESCDELAY environment variable asks for (nullptr: not
+// set): a whole number of milliseconds, kept within the shortest and longest
+// delay; anything else leaves the default.
+int escapeDelayFrom(const char* escDelay);
+
 class KeyDecoder {
  public:
-  // How long an ESC waits for the rest of a sequence before it stands alone.
-  static constexpr int kEscapeWaitMs = 25;
+  // A string sequence (OSC, DCS, APC, PM, SOS) ends after this many bytes
+  // even without its terminator.
+  static constexpr std::size_t kLongestString = 4096;
+
+  struct Settings {
+    int escapeDelayMs = kDefaultEscapeDelayMs;
+    // The terminal sends UTF-8: bytes 128 and above are parts of characters.
+    // Outside UTF-8 the 8-bit forms of CSI, of the string sequences and of
+    // their terminator ST are read as those.
+    bool utf8 = true;
+  };
+
+  KeyDecoder() = default;
+  explicit KeyDecoder(Settings settings) : settings_(settings) {}
+
+  int escapeDelayMs() const { return settings_.escapeDelayMs; }
 
   // Takes bytes read from the terminal at nowMs (any steady clock, in
   // milliseconds). A sequence may be split across any number of calls.
   void feed(std::string_view bytes, std::int64_t nowMs);
 
   // The next whole keystroke, oldest first. An unfinished sequence whose last
-  // byte came kEscapeWaitMs or more before nowMs is taken as it stands first.
+  // byte came the escape delay or more before nowMs is taken as it stands first.
   std::optional<Key> next(std::int64_t nowMs);
 
   // True when a whole keystroke is queued (no waiting needed to get it).
   bool hasKey() const { return !keys_.empty(); }
 
-  // Milliseconds from nowMs until an unfinished sequence is taken as it
+  // Milliseconds from nowMs until an unfinished sequence may be taken as it
   // stands; std::nullopt when nothing is unfinished.
   std::optional<int> msUntilTimeout(std::int64_t nowMs) const;
 
@@ -55,10 +81,23 @@ class KeyDecoder {
   void finish();
 
  private:
-  enum class State { Ground, Escape, EscapeEscape, Csi, LinuxFunction, Ss3, Utf8 };
+  enum class State {
+    Ground,
+    Escape,
+    EscapeEscape,
+    Csi,
+    LinuxFunction,
+    Ss3,
+    Utf8,
+    X10Mouse,
+    String,
+    StringEscape,
+  };
 
   void take(unsigned char byte);
   void takeInGround(unsigned char byte);
+  void takeInString(unsigned char byte);
+  void startString(unsigned char introducer, bool eightBit);
   void emit(Key key);
   void appendToBody(unsigned char byte);
   void emitCsi(unsigned char final);
@@ -67,13 +106,17 @@ class KeyDecoder {
   void timeOut();
   void reset();
 
+  Settings settings_;
   std::deque<Key> keys_;
   State state_ = State::Ground;
-  bool alt_ = false;       // the sequence came after an extra ESC (Alt held)
-  std::string body_;       // parameter and intermediate bytes of CSI and SS3
-  bool overlong_ = false;  // the body was longer than any key sends
+  bool alt_ = false;              // the sequence came after an extra ESC (Alt held)
+  bool eightBit_ = false;         // the sequence began with an 8-bit C1 byte, not ESC
+  unsigned char introducer_ = 0;  // the byte after ESC that began a string
+  std::string body_;              // parameter and intermediate bytes of CSI and SS3
+  bool overlong_ = false;         // the body was longer than any key sends
+  std::size_t stringLength_ = 0;  // bytes of a string sequence so far
   char32_t codePoint_ = 0;
-  int utf8Left_ = 0;    // continuation bytes still to come
+  int bytesLeft_ = 0;   // continuation bytes or mouse report bytes still to come
   int utf8Length_ = 0;  // bytes of the whole character
   std::int64_t lastByteMs_ = 0;
 };

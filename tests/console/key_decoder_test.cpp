@@ -1,5 +1,6 @@
 // Keystrokes from the bytes a terminal sends: characters, keys without one,
-// the lone Esc, sequences split across reads and long bursts.
+// the lone Esc, what terminals send that nobody typed, sequences split across
+// reads and long bursts.
 #include "console/key_decoder.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ void PrintTo(const Key& key, std::ostream* os) {
 
 namespace {
 
-constexpr std::int64_t kWait = KeyDecoder::kEscapeWaitMs;
+constexpr std::int64_t kWait = kDefaultEscapeDelayMs;
 
 Key ch(char c) { return Key{c, 0}; }
 Key code(std::uint8_t c) { return Key{0, c}; }
@@ -40,7 +41,14 @@ struct Decoding {
   std::string bytes;
   std::vector<Key> keys;  // all of them, once the escape wait has passed
   bool lastWaits;         // the last key comes only after the escape wait
+  bool utf8 = true;       // the terminal sends UTF-8
 };
+
+KeyDecoder decoderFor(const Decoding& d) {
+  KeyDecoder::Settings settings;
+  settings.utf8 = d.utf8;
+  return KeyDecoder(settings);
+}
 
 void PrintTo(const Decoding& d, std::ostream* os) { *os << d.what; }
 
@@ -66,7 +74,7 @@ class Decodes : public ::testing::TestWithParam<Decoding> {
   // in time, and checks what comes out before and after the escape wait.
   void check(std::size_t piece) {
     const Decoding& d = GetParam();
-    KeyDecoder decoder;
+    KeyDecoder decoder = decoderFor(d);
     const std::size_t step = piece == 0 ? d.bytes.size() : piece;
     for (std::size_t i = 0; i < d.bytes.size(); i += step) decoder.feed(d.bytes.substr(i, step), 0);
 
@@ -84,7 +92,7 @@ TEST_P(Decodes, TwoBytesARead) { check(2); }
 TEST_P(Decodes, SplitAnywhereInTwoReads) {
   const Decoding& d = GetParam();
   for (std::size_t cut = 1; cut < d.bytes.size(); ++cut) {
-    KeyDecoder decoder;
+    KeyDecoder decoder = decoderFor(d);
     decoder.feed(d.bytes.substr(0, cut), 0);
     decoder.feed(d.bytes.substr(cut), 1);
     std::vector<Key> keys = drain(decoder, 1);
@@ -106,11 +114,11 @@ INSTANTIATE_TEST_SUITE_P(
         Decoding{"Backspace as DEL becomes 8", "\x7f", {ch(8)}, false},
         Decoding{"Backspace as Ctrl+H stays 8", "\x08", {ch(8)}, false},
         Decoding{"Enter is 13", "\r", {ch(13)}, false},
-        Decoding{"Ctrl+J stays 10", "\n", {ch(10)}, false},
+        Decoding{"LF is Enter, as tmux sends the keypad's", "\n", {ch(13)}, false},
         Decoding{"Tab is 9", "\t", {ch(9)}, false},
-        Decoding{"Ctrl+C, Ctrl+Z, Ctrl+S and Ctrl+Q are plain keys",
-                 "\x03\x1a\x13\x11",
-                 {ch(3), ch(26), ch(19), ch(17)},
+        Decoding{"Ctrl+C, Ctrl+Z, Ctrl+S, Ctrl+Q and Ctrl+L are plain keys",
+                 "\x03\x1a\x13\x11\x0c",
+                 {ch(3), ch(26), ch(19), ch(17), ch(12)},
                  false},
         Decoding{"Ctrl+Space sends NUL: Ctrl+2 without a character",
                  std::string(1, '\0'),
@@ -142,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                  kEsc + "\x7f" + kEsc + "\x08",
                  {code(14), code(14)},
                  false},
-        Decoding{"Alt+Enter", kEsc + "\r", {code(28)}, false},
+        Decoding{"Alt+Enter, both kinds", kEsc + "\r" + kEsc + "\n", {code(28), code(28)}, false},
         Decoding{"Ctrl+Alt+letter has no name", kEsc + "\x01", {kNameless}, false},
         Decoding{"Alt+Esc, after the wait", kEsc + kEsc, {code(1)}, true},
         Decoding{"Alt+Esc, then a key", kEsc + kEsc + "x", {code(1), ch('x')}, false},
@@ -228,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
         Decoding{"a terminal's reply with a private marker", kEsc + "[?1;2c", {kNameless}, false},
         Decoding{"an intermediate byte", kEsc + "[1 q", {kNameless}, false},
         Decoding{"a letter with a count", kEsc + "[2A", {kNameless}, false},
-        Decoding{"an undefined SS3", kEsc + "Ox" + kEsc + "OM", {kNameless, kNameless}, false},
+        Decoding{"an undefined SS3", kEsc + "Oz" + kEsc + "Ol", {kNameless, kNameless}, false},
         Decoding{"an undefined Linux function key", kEsc + "[[Z", {kNameless}, false},
         Decoding{"sequences ending in other final bytes",
                  kEsc + "[5;5@" + kEsc + "[1;5`" + kEsc + "[0;0;0;0m",
@@ -248,6 +256,114 @@ INSTANTIATE_TEST_SUITE_P(
                  false},
         Decoding{"an unfinished CSI, after the wait", kEsc + "[1;5", {kNameless}, true},
         Decoding{"an unfinished SS3 modifier, after the wait", kEsc + "O5", {kNameless}, true}),
+    caseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Keypad, Decodes,
+    ::testing::Values(Decoding{"the application keypad's digits",
+                               kEsc + "Op" + kEsc + "Oq" + kEsc + "Or" + kEsc + "Os" + kEsc + "Ot" +
+                                   kEsc + "Ou" + kEsc + "Ov" + kEsc + "Ow" + kEsc + "Ox" + kEsc +
+                                   "Oy",
+                               {ch('0'), ch('1'), ch('2'), ch('3'), ch('4'), ch('5'), ch('6'),
+                                ch('7'), ch('8'), ch('9')},
+                               false},
+                      Decoding{"the application keypad's point, operators, equals and Enter",
+                               kEsc + "On" + kEsc + "Ok" + kEsc + "Om" + kEsc + "Oo" + kEsc + "Oj" +
+                                   kEsc + "OX" + kEsc + "OM",
+                               {ch('.'), ch('+'), ch('-'), ch('/'), ch('*'), ch('='), ch(13)},
+                               false},
+                      Decoding{"a keypad key with a modifier or Alt has no name",
+                               kEsc + "O5p" + kEsc + kEsc + "OM",
+                               {kNameless, kNameless},
+                               false}),
+    caseName);
+
+// What a terminal sends that nobody typed: each is one key without a name,
+// and nothing in it is typed.
+INSTANTIATE_TEST_SUITE_P(
+    Replies, Decodes,
+    ::testing::Values(
+        Decoding{"a clipboard reply ended by BEL", kEsc + "]52;c;MTIzNA==\x07", {kNameless}, false},
+        Decoding{"a colour reply ended by ST",
+                 kEsc + "]11;rgb:1111/1111/1111" + kEsc + "\\",
+                 {kNameless},
+                 false},
+        Decoding{"a window title, then a key",
+                 kEsc + "]2;hHsSqQcC 1+2=" + kEsc + "\\5",
+                 {kNameless, ch('5')},
+                 false},
+        Decoding{"DCS, SOS, PM and APC each end at ST",
+                 kEsc + "P1$r0m" + kEsc + "\\" + kEsc + "Xq" + kEsc + "\\" + kEsc + "^c" + kEsc +
+                     "\\" + kEsc + "_Gq" + kEsc + "\\",
+                 {kNameless, kNameless, kNameless, kNameless},
+                 false},
+        Decoding{"BEL ends only an OSC", kEsc + "Pq\x07q" + kEsc + "\\", {kNameless}, false},
+        Decoding{"a string cut short by a key's sequence",
+                 kEsc + "]0;q" + kEsc + "[A",
+                 {kNameless, code(72)},
+                 false},
+        Decoding{"a string of the longest length, ended",
+                 kEsc + "]" + std::string(KeyDecoder::kLongestString - 1, 'q') + "\x07",
+                 {kNameless},
+                 false},
+        Decoding{"a string without an end stops at the longest length",
+                 kEsc + "]" + std::string(KeyDecoder::kLongestString, 'c') + "5",
+                 {kNameless, ch('5')},
+                 false},
+        Decoding{"Alt+] alone, after the wait", kEsc + "]", {code(27)}, true},
+        Decoding{"an unfinished string, after the wait", kEsc + "]0;title", {kNameless}, true},
+        Decoding{"an unfinished string ending in ESC, after the wait",
+                 kEsc + "]0;q" + kEsc,
+                 {kNameless},
+                 true},
+        Decoding{"an old mouse report: a click in column 49, row 10",
+                 kEsc + "[M Q*",
+                 {kNameless},
+                 false},
+        Decoding{"an old mouse report owns any three bytes",
+                 kEsc + "[M#\xff\x80" + kEsc + "[M" + kEsc + kEsc + "\r" + "7",
+                 {kNameless, kNameless, ch('7')},
+                 false},
+        Decoding{"an unfinished mouse report, after the wait", kEsc + "[M c", {kNameless}, true},
+        Decoding{"SGR and urxvt mouse reports",
+                 kEsc + "[<0;49;10M" + kEsc + "[<0;49;10m" + kEsc + "[32;49;10M",
+                 {kNameless, kNameless, kNameless},
+                 false}),
+    caseName);
+
+// Outside UTF-8 a terminal may send the 8-bit forms of CSI and the string
+// sequences; in UTF-8 those bytes are parts of characters.
+INSTANTIATE_TEST_SUITE_P(
+    EightBit, Decodes,
+    ::testing::Values(Decoding{"8-bit CSI arrows",
+                               "\x9b"
+                               "A\x9b"
+                               "1;5A",
+                               {code(72), code(141)},
+                               false,
+                               false},
+                      Decoding{"an 8-bit OSC ends at BEL, at the 8-bit ST and at ESC \\",
+                               "\x9dq\x07\x9dq\x9c\x9dq" + kEsc + "\\",
+                               {kNameless, kNameless, kNameless},
+                               false,
+                               false},
+                      Decoding{"8-bit DCS, SOS, PM and APC",
+                               "\x90q\x9c\x98q\x9c\x9eq\x9c\x9fq\x9c",
+                               {kNameless, kNameless, kNameless, kNameless},
+                               false,
+                               false},
+                      Decoding{
+                          "a lone 8-bit CSI, after the wait", "\x9b", {kNameless}, true, false},
+                      Decoding{"UTF-8 characters are still read whole",
+                               "\xc3\xa9\xe2\x95\x9d",
+                               {ch('\x82'), ch('\xbc')},
+                               false,
+                               false},
+                      Decoding{"in UTF-8 they are stray bytes",
+                               "\x9b"
+                               "A\x9dq\x07",
+                               {kNameless, ch('A'), kNameless, ch('q'), ch(7)},
+                               false}),
     caseName);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -321,13 +437,49 @@ TEST(EscapeWait, AnEscStandsAloneOnlyOnceTheWaitHasPassed) {
 }
 
 TEST(EscapeWait, TheWaitRunsFromTheLastByteOfTheSequence) {
+  // An arrow whose bytes come 30 ms apart, as over a slow link, stays an
+  // arrow; so does a longer key whose bytes each come just inside the wait.
+  KeyDecoder arrow;
+  arrow.feed(kEsc, 0);
+  EXPECT_EQ(arrow.next(30), std::nullopt);
+  arrow.feed("[", 30);
+  EXPECT_EQ(arrow.next(60), std::nullopt);
+  arrow.feed("A", 60);
+  EXPECT_EQ(drain(arrow, 60), std::vector<Key>{code(72)});
+
   KeyDecoder decoder;
   decoder.feed(kEsc, 0);
-  decoder.feed("[1;", 20);
-  EXPECT_EQ(decoder.next(40), std::nullopt);  // 20 ms after the last byte
-  EXPECT_EQ(decoder.msUntilTimeout(40), 5);
-  decoder.feed("5A", 44);
-  EXPECT_EQ(drain(decoder, 44), std::vector<Key>{code(141)});
+  decoder.feed("[1;", kWait - 1);
+  EXPECT_EQ(decoder.next(2 * kWait - 2), std::nullopt);
+  EXPECT_EQ(decoder.msUntilTimeout(2 * kWait - 2), 1);
+  decoder.feed("5A", 2 * kWait - 2);
+  EXPECT_EQ(drain(decoder, 2 * kWait - 2), std::vector<Key>{code(141)});
+}
+
+TEST(EscapeWait, TheDelayIsTheOneSet) {
+  KeyDecoder::Settings settings;
+  settings.escapeDelayMs = 300;
+  KeyDecoder decoder(settings);
+  EXPECT_EQ(decoder.escapeDelayMs(), 300);
+  decoder.feed(kEsc, 1000);
+  EXPECT_EQ(decoder.msUntilTimeout(1000), 300);
+  EXPECT_EQ(decoder.next(1299), std::nullopt);
+  EXPECT_EQ(decoder.next(1300), ch(27));
+  EXPECT_EQ(KeyDecoder().escapeDelayMs(), 100);
+}
+
+TEST(EscapeWait, EscDelayIsAWholeNumberOfMillisecondsKeptInRange) {
+  const struct {
+    const char* value;
+    int ms;
+  } cases[] = {
+      {nullptr, 100}, {"", 100},   {"25", 25},   {"100", 100},   {"2000", 2000},
+      {"10", 10},     {"9", 10},   {"0", 10},    {"2001", 2000}, {"99999999999999999999999", 2000},
+      {"0050", 50},   {"-5", 100}, {"abc", 100}, {"50ms", 100},  {" 50", 100},
+      {"5.5", 100},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(escapeDelayFrom(c.value), c.ms) << (c.value ? c.value : "(not set)");
 }
 
 TEST(EscapeWait, AKeyAfterTheWaitIsAKeyOfItsOwn) {
@@ -360,6 +512,32 @@ TEST(EscapeWait, KeysBeforeAnUnfinishedSequenceComeAtOnce) {
   EXPECT_EQ(drain(decoder, 0), (std::vector<Key>{ch('a'), ch('b')}));
   EXPECT_FALSE(decoder.hasKey());
   EXPECT_EQ(decoder.msUntilTimeout(0), kWait);
+}
+
+// ESC and a string sequence's introducer, then a pause, is Alt with that key.
+TEST(StringSequences, AnIntroducerAloneIsAltWithItsKey) {
+  const struct {
+    char introducer;
+    std::uint8_t code;
+  } cases[] = {{']', 27}, {'P', 25}, {'X', 45}, {'^', 125}, {'_', 130}};
+  for (const auto& c : cases) {
+    KeyDecoder decoder;
+    decoder.feed(kEsc + c.introducer, 0);
+    EXPECT_EQ(decoder.next(kWait - 1), std::nullopt) << c.introducer;
+    EXPECT_EQ(drain(decoder, kWait), std::vector<Key>{code(c.code)}) << c.introducer;
+  }
+}
+
+// A string whose terminator never came ends at a pause: what is typed after
+// it are keys again.
+TEST(StringSequences, APauseEndsAString) {
+  KeyDecoder decoder;
+  decoder.feed(kEsc + "]0;q", 0);
+  EXPECT_EQ(decoder.next(kWait - 1), std::nullopt);
+  decoder.feed("5q", kWait - 1);  // inside the wait: still the string's
+  EXPECT_EQ(drain(decoder, 2 * kWait - 1), std::vector<Key>{kNameless});
+  decoder.feed("5", 3 * kWait);
+  EXPECT_EQ(drain(decoder, 3 * kWait), std::vector<Key>{ch('5')});
 }
 
 TEST(ClosedTerminal, FinishTakesAnUnfinishedSequenceAsItStands) {
