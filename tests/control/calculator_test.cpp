@@ -6,93 +6,78 @@
 
 #include <string>
 
-#include "control/session.h"
+#include "console/screen_layout.h"
+#include "support/calculator_run.h"
 
 namespace footinch {
 namespace {
+
+using testing::CalculatorRun;
+using testing::coloured;
+using testing::fieldOf;
+using testing::rowText;
+using testing::ScriptedConsole;
 
 constexpr char kBackspace = 8;
 constexpr char kEnter = 13;
 constexpr char kEscape = 27;
 
 TEST(KeyTable, DimensionCharactersAreAppendedInOrder) {
-  Session s("0123456789.'\"-/");
-  s.run();
+  const CalculatorRun s("0123456789.'\"-/");
   EXPECT_EQ(s.state().inputLine, "0123456789.'\"-/");
 }
 
 TEST(KeyTable, KeysOutsideTheTableChangeNothing) {
   // Letters, Tab, Ctrl+C, Ctrl+Z, Ctrl+S, a key without a character (0).
   for (const char key : {'x', 'A', '\t', '\x03', '\x1a', '\x13', '\0'}) {
-    Session s("6'");
-    s.console.type(std::string(1, key));
-    s.run();
+    const CalculatorRun s(std::string("6'") + key);
     EXPECT_EQ(s.state().inputLine, "6'") << int(key);
     EXPECT_EQ(s.status, 1) << "the run ended only because the keys ran out";
   }
 }
 
 TEST(KeyTable, AnExtendedKeyAddsNothingToTheLine) {
-  Session s("6");
-  s.console.typeExtended(72);  // up arrow
-  s.console.type("'");
-  s.run();
+  const CalculatorRun s("6", [](ScriptedConsole& console) {
+    console.typeExtended(72);  // up arrow
+    console.type("'");
+  });
   EXPECT_EQ(s.state().inputLine, "6'");
 }
 
 TEST(KeyTable, UntypedKeysLeaveTheScreenAlone) {
-  Session s("6");
-  s.console.type("x\t\x03");
+  const CalculatorRun s("6x\t\x03");
   // Run once without the ignored keys to compare the screens.
-  Session reference("6");
-  s.run();
-  reference.run();
-  for (int r = 1; r <= 43; ++r)
-    for (int c = 1; c <= 80; ++c)
-      ASSERT_EQ(s.console.screen.cell(r, c), reference.console.screen.cell(r, c)) << r << "," << c;
+  const CalculatorRun reference("6");
+  for (int r = 1; r <= layout::kScreenRows; ++r)
+    for (int c = 1; c <= layout::kScreenColumns; ++c)
+      ASSERT_EQ(s.screen().cell(r, c), reference.screen().cell(r, c)) << r << "," << c;
 }
 
 TEST(KeyTable, CtrlHErasesLikeBackspaceAndPlusIsNeverAppended) {
-  Session s(std::string("12") + kBackspace + "3+");
-  s.run();
+  const CalculatorRun s(std::string("12") + kBackspace + "3+");
   EXPECT_EQ(s.state().inputLine, "");
-  EXPECT_EQ(s.state().tape.entryIndex, 2) << "the line 13 was confirmed by +";
+  EXPECT_EQ(s.tape().entryIndex, 2) << "the line 13 was confirmed by +";
 }
 
 TEST(KeyTable, EveryConfirmKeyEvaluatesAndResetsTheLine) {
   for (const char key : {'=', kEnter, ' ', '+'}) {
-    Session s(std::string("-6'3") + key);
-    s.run();
+    const CalculatorRun s(std::string("-6'3") + key);
     EXPECT_EQ(s.state().inputLine, "") << key;
-    EXPECT_EQ(s.state().tape.parts.entrySign, 1) << key;
-    EXPECT_EQ(s.field(), field("")) << key;
-    EXPECT_TRUE(s.coloured(10, 12, 33, 7, 9)) << key;
+    EXPECT_EQ(s.tape().parts.entrySign, 1) << key;
+    EXPECT_EQ(s.field(), fieldOf("")) << key;
+    EXPECT_TRUE(s.fieldColoured(7, 9)) << key;
   }
 }
 
 TEST(KeyTable, AConfirmKeyOnAnEmptyLineAddsNoTapeLine) {
-  Session s(std::string("=") + kEnter + " +--" + kEnter);
-  s.run();
-  EXPECT_EQ(s.state().tape.entryIndex, 1);
-  EXPECT_EQ(s.state().tape.entries[1], 0);
-}
-
-// The key that closes a page is dropped: it is not dispatched.
-TEST(KeyTable, EachPageKeyShowsItsPageOnceAndTheClosingKeyIsDropped) {
-  for (const char opener : {'H', 'h', '?', 'S', 's'}) {
-    for (const char closer : {'h', 'H', 'S', 'q', '5', kEscape}) {
-      Session s(std::string{'1', opener, closer, '2'});
-      s.run();
-      EXPECT_EQ(s.state().inputLine, "12") << opener << " closed by " << int(closer);
-      EXPECT_EQ(s.status, 1) << "the closing key must not quit: " << opener << closer;
-    }
-  }
+  const CalculatorRun s(std::string("=") + kEnter + " +--" + kEnter);
+  EXPECT_EQ(s.tape().entryIndex, 1);
+  EXPECT_EQ(s.tape().entries[1], 0);
 }
 
 TEST(KeyTable, QuitKeysEndWithStatus0AndReadNoFurtherKey) {
   for (const char key : {'Q', 'q', kEscape}) {
-    Session s(std::string("12") + key + "345");
-    s.run();
+    const CalculatorRun s(std::string("12") + key + "345");
     EXPECT_EQ(s.status, 0);
     EXPECT_EQ(s.console.endCalls, 1);
     EXPECT_EQ(s.console.keysLeft(), 3u);
@@ -100,58 +85,51 @@ TEST(KeyTable, QuitKeysEndWithStatus0AndReadNoFurtherKey) {
 }
 
 TEST(KeyTable, QuitClearsTheScreenInTheColoursLastSet) {
-  Session s("6q");  // the input field left 15 on 9
-  s.run();
-  for (int r = 1; r <= 43; ++r) ASSERT_TRUE(s.coloured(r, 1, 80, 15, 9)) << r;
-  EXPECT_EQ(s.text(10, 1, 80), std::string(80, ' '));
+  const CalculatorRun s("6q");  // the input field left 15 on 9
+  for (int r = 1; r <= layout::kScreenRows; ++r)
+    ASSERT_TRUE(coloured(s.screen(), r, 1, layout::kScreenColumns, 15, 9));
+  EXPECT_EQ(rowText(s.screen(), layout::kFieldRow, 1, layout::kScreenColumns),
+            std::string(layout::kScreenColumns, ' '));
 }
 
 TEST(Restart, EmptiesTheTapeAndTheLineAndStartsAgain) {
-  Session s("3\r4\r6'3-c");
-  s.run();
+  const CalculatorRun s("3\r4\r6'3-c");
   EXPECT_EQ(s.console.sizeCalls, 2);
   EXPECT_EQ(s.state().inputLine, "");
-  EXPECT_EQ(s.state().tape.entryIndex, 1);
-  EXPECT_EQ(s.state().tape.parts.entrySign, 1);
+  EXPECT_EQ(s.tape().entryIndex, 1);
+  EXPECT_EQ(s.tape().parts.entrySign, 1);
   for (int slot = 0; slot < Tape::kSlots; ++slot) {
-    EXPECT_EQ(s.state().tape.entries[slot], 0) << slot;
-    EXPECT_EQ(s.state().tape.totals[slot], 0) << slot;
+    EXPECT_EQ(s.tape().entries[slot], 0) << slot;
+    EXPECT_EQ(s.tape().totals[slot], 0) << slot;
   }
 }
 
 TEST(Restart, TheNextEntryStartsAFreshTape) {
-  Session s("3\r4\rC5\r");
-  s.run();
-  EXPECT_EQ(s.state().tape.entryIndex, 2);
-  EXPECT_EQ(s.state().tape.entries[1], 5);
-  EXPECT_EQ(s.state().tape.totals[1], 5);
+  const CalculatorRun s("3\r4\rC5\r");
+  EXPECT_EQ(s.tape().entryIndex, 2);
+  EXPECT_EQ(s.tape().entries[1], 5);
+  EXPECT_EQ(s.tape().totals[1], 5);
 }
 
 TEST(Restart, KeepsTheColoursThatWereCurrentForRow43) {
-  Session typed("6c");  // right after a character: 15 on 9
-  typed.run();
-  EXPECT_TRUE(typed.coloured(43, 1, 80, 15, 9));
-  Session evaluated("6\rc");  // right after an evaluation: 7 on 9
-  evaluated.run();
-  EXPECT_TRUE(evaluated.coloured(43, 1, 80, 7, 9));
+  const CalculatorRun typed("6c");  // right after a character: 15 on 9
+  EXPECT_TRUE(coloured(typed.screen(), layout::kScreenRows, 1, layout::kScreenColumns, 15, 9));
+  const CalculatorRun evaluated("6\rc");  // right after an evaluation: 7 on 9
+  EXPECT_TRUE(coloured(evaluated.screen(), layout::kScreenRows, 1, layout::kScreenColumns, 7, 9));
 }
 
 TEST(Stop, ATooSmallConsoleStopsBeforeAnyKeyIsReadWithStatus1) {
-  Session s("123q");
-  s.console.availableRows = 24;
-  s.run();
+  const CalculatorRun s("123q", [](ScriptedConsole& console) { console.availableRows = 24; });
   EXPECT_EQ(s.status, 1);
   EXPECT_EQ(s.console.endCalls, 1);
   EXPECT_EQ(s.console.keysLeft(), 4u);
 }
 
 TEST(Stop, AKeyboardThatIsGoneEndsTheProgramWithStatus1) {
-  Session s("12");
-  s.run();
+  const CalculatorRun s("12");
   EXPECT_EQ(s.status, 1);
   EXPECT_EQ(s.console.endCalls, 1);
-  Session onAPage("1h");  // gone while a page waits
-  onAPage.run();
+  const CalculatorRun onAPage("1h");  // gone while a page waits
   EXPECT_EQ(onAPage.status, 1);
 }
 

@@ -8,13 +8,22 @@
 #include <limits>
 #include <string>
 
+#include "console/screen_layout.h"
 #include "dimension/tape.h"
-#include "tape_panel.h"
+#include "support/calculator_run.h"
 
 namespace footinch {
 namespace {
 
-using tapetest::CalculatorRun;
+using testing::CalculatorRun;
+using testing::fieldOf;
+using testing::rowText;
+
+// A tape row from the tape's column to the right edge of the screen.
+std::string tapeRowText(const ScreenBuffer& screen, int row) {
+  return rowText(screen, row, layout::kTapeColumn,
+                 layout::kScreenColumns - layout::kTapeColumn + 1);
+}
 
 struct TokenCase {
   const char* token;
@@ -129,7 +138,7 @@ TEST_P(ParseLine, SetsTheFourPartsAndTheSign) {
 
 TEST_P(ParseLine, TheTypedLineStoresItsEntryInTheNextSlot) {
   const LineCase& c = GetParam();
-  CalculatorRun run(std::string(c.line) + "\r");
+  const CalculatorRun run(std::string(c.line) + "\r");
   const Tape& tape = run.tape();
   if (!c.hasEntry) {
     EXPECT_EQ(tape.entryIndex, 1);
@@ -142,15 +151,15 @@ TEST_P(ParseLine, TheTypedLineStoresItsEntryInTheNextSlot) {
     EXPECT_EQ(tape.totals[1], c.entry);  // totals(0) is 0
   }
   // Ready for the next line whatever was typed.
-  EXPECT_TRUE(run.calculator.state().inputLine.empty());
+  EXPECT_TRUE(run.state().inputLine.empty());
   EXPECT_FALSE(tape.parts.hasEntry);
   EXPECT_EQ(tape.parts.entrySign, 1);
   EXPECT_EQ(tape.parts.feetPart, 0);
   EXPECT_EQ(tape.parts.inchPart, 0);
   EXPECT_EQ(tape.parts.numeratorPart, 0);
   EXPECT_EQ(tape.parts.denominatorPart, 0);
-  EXPECT_EQ(tapetest::cellsText(run.screen(), 10, 12, 22), std::string(22, ' '));
-  EXPECT_EQ(tapetest::firstOffColour(run.screen(), 10, 12, 22, 7, 9), 0);
+  EXPECT_EQ(run.field(), fieldOf(""));
+  EXPECT_TRUE(run.fieldColoured(7, 9));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ParseLine, ::testing::ValuesIn(kLines));
@@ -160,9 +169,8 @@ TEST(ParseLine, ALineWithoutAnEntryShowsNothingOnTheTape) {
   for (const char* keys : {"\r", "-\r", "---\r"}) {
     SCOPED_TRACE(keys);
     const CalculatorRun run(keys);
-    for (int row = 4; row <= 41; ++row) {
-      EXPECT_EQ(tapetest::cellsText(run.screen(), row, 44, 37),
-                tapetest::cellsText(untouched.screen(), row, 44, 37))
+    for (int row = layout::tapeRow(1); row <= layout::tapeRow(Tape::kLastShownSlot); ++row) {
+      EXPECT_EQ(tapeRowText(run.screen(), row), tapeRowText(untouched.screen(), row))
           << "row " << row;
     }
   }

@@ -7,18 +7,21 @@
 #include <cmath>
 #include <iomanip>
 #include <limits>
+#include <numeric>
 #include <string>
 
+#include "console/screen_layout.h"
+#include "support/calculator_run.h"
 #include "support/scripted_console.h"
 #include "tape_panel.h"
 
 namespace footinch {
 namespace {
 
-using tapetest::CalculatorRun;
 using tapetest::Half;
 using tapetest::plain;
 using tapetest::showsTapeLine;
+using testing::CalculatorRun;
 
 // ---- numeric fields ---------------------------------------------------------
 
@@ -67,6 +70,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- reducing the sixteenths ------------------------------------------------
 
+// 1/16 to 15/16 in lowest terms: the numerator and 16 divided by their
+// greatest common divisor.
+TEST(ReduceSixteenths, GivesEveryFractionInLowestTerms) {
+  for (int n = 1; n <= 15; ++n) {
+    const int divisor = std::gcd(n, 16);
+    ShownFigures f{3, 11, static_cast<float>(n), 16};
+    reduceSixteenths(f);
+    EXPECT_EQ(f.shownNumerator, n / divisor) << n << "/16";
+    EXPECT_EQ(f.shownDenominator, 16 / divisor) << n << "/16";
+    EXPECT_EQ(f.shownInches, 11) << n << "/16";
+    EXPECT_EQ(f.shownFeet, 3) << n << "/16";
+  }
+}
+
+// The ends of the range and sixteenths that are not whole.
 struct ReductionCase {
   float sixteenths;
   float numerator, denominator, inches;  // inches start at 11
@@ -76,7 +94,7 @@ void PrintTo(const ReductionCase& c, std::ostream* os) { *os << c.sixteenths << 
 
 class ReduceSixteenths : public ::testing::TestWithParam<ReductionCase> {};
 
-TEST_P(ReduceSixteenths, GivesTheSimplestFraction) {
+TEST_P(ReduceSixteenths, CarriesAWholeInchAndLeavesTheRestAlone) {
   const ReductionCase& c = GetParam();
   ShownFigures f{3, 11, c.sixteenths, 16};
   reduceSixteenths(f);
@@ -86,18 +104,14 @@ TEST_P(ReduceSixteenths, GivesTheSimplestFraction) {
   EXPECT_EQ(f.shownFeet, 3);  // no carry into the feet
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ReduceSixteenths,
-    ::testing::Values(
-        ReductionCase{0, 0, 16, 11}, ReductionCase{1, 1, 16, 11}, ReductionCase{2, 1, 8, 11},
-        ReductionCase{3, 3, 16, 11}, ReductionCase{4, 1, 4, 11}, ReductionCase{5, 5, 16, 11},
-        ReductionCase{6, 3, 8, 11}, ReductionCase{7, 7, 16, 11}, ReductionCase{8, 1, 2, 11},
-        ReductionCase{9, 9, 16, 11}, ReductionCase{10, 5, 8, 11}, ReductionCase{11, 11, 16, 11},
-        ReductionCase{12, 3, 4, 11}, ReductionCase{13, 13, 16, 11}, ReductionCase{14, 7, 8, 11},
-        ReductionCase{15, 15, 16, 11}, ReductionCase{16, 0, 16, 12},
-        // Only exact matches reduce.
-        ReductionCase{15.84f, 15.84f, 16, 11}, ReductionCase{8.5f, 8.5f, 16, 11},
-        ReductionCase{2.0000002f, 2.0000002f, 16, 11}));
+INSTANTIATE_TEST_SUITE_P(Table, ReduceSixteenths,
+                         ::testing::Values(ReductionCase{0, 0, 16, 11},
+                                           // A whole inch goes into the inches, even past 11.
+                                           ReductionCase{16, 0, 16, 12},
+                                           // Only exact matches reduce.
+                                           ReductionCase{15.84f, 15.84f, 16, 11},
+                                           ReductionCase{8.5f, 8.5f, 16, 11},
+                                           ReductionCase{2.0000002f, 2.0000002f, 16, 11}));
 
 // ---- splitting a value ------------------------------------------------------
 
@@ -254,12 +268,12 @@ TEST(TapeLine, WritesOnlyItsOwnCellsAndLeavesTheCursorAfterThem) {
     writeTapeLine(console, tape);
 
     const ScreenBuffer& s = console.screen;
-    EXPECT_EQ(tapetest::cellsText(s, c.row, 44, 33), c.shown);
+    EXPECT_EQ(testing::rowText(s, c.row, layout::kTapeColumn, layout::kTapeLineWidth), c.shown);
     EXPECT_EQ(s.cursorRow(), c.row);
     EXPECT_EQ(s.cursorColumn(), c.lastColumn + 1);
     for (int row = 1; row <= 43; ++row) {
       for (int column = 1; column <= 80; ++column) {
-        if (row == c.row && column >= 44 && column <= c.lastColumn) continue;
+        if (row == c.row && column >= layout::kTapeColumn && column <= c.lastColumn) continue;
         const Cell& cell = s.cell(row, column);
         ASSERT_TRUE(cell.code == 'x' && cell.foreground == 1 && cell.background == 2)
             << "row " << row << " column " << column;

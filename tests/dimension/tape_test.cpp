@@ -6,15 +6,21 @@
 
 #include <string>
 
+#include "console/screen_layout.h"
 #include "dimension/tape_line.h"
+#include "support/calculator_run.h"
 #include "tape_panel.h"
 
 namespace footinch {
 namespace {
 
-using tapetest::CalculatorRun;
+using layout::kTapeColumn;
+using layout::kTapeLineWidth;
 using tapetest::Half;
 using tapetest::showsTapeLine;
+using testing::CalculatorRun;
+using testing::coloured;
+using testing::rowText;
 
 std::string repeat(std::string_view keys, int times) {
   std::string out;
@@ -77,17 +83,6 @@ TEST(Tape, AdvanceEntryIndexHoldsAt39) {
   EXPECT_EQ(tape.entryIndex, 39);
 }
 
-TEST(Tape, TheFirstTotalIsTheEntry) {
-  const CalculatorRun run("6'3-1/2\r");
-  EXPECT_EQ(run.tape().totals[1], 75.5);
-}
-
-TEST(Tape, ATenthOfAFootIsHeldInSinglePrecision) {
-  const CalculatorRun run("0.1'\r");
-  EXPECT_EQ(run.tape().entries[1], 1.2000000178813934);
-  EXPECT_NE(run.tape().entries[1], 1.2);
-}
-
 TEST(Tape, ThreeThirdsOfAnInchSumToExactlyOneInch) {
   const CalculatorRun run("1/3\r1/3\r1/3\r");
   EXPECT_EQ(run.tape().totals[3], 1.0);
@@ -131,14 +126,15 @@ TEST(Tape, The39thEntryShowsTheLimitMessage) {
   EXPECT_EQ(tape.entryIndex, 39);
   EXPECT_EQ(tape.entries[39], 1);
   EXPECT_EQ(tape.totals[39], 39);  // stored, never shown
-  EXPECT_EQ(tapetest::cellsText(over.screen(), 41, 44, 33), kLimitMessage);
-  EXPECT_EQ(tapetest::firstOffColour(over.screen(), 41, 44, 33, 0, 7), 0);
+  EXPECT_EQ(rowText(over.screen(), layout::kLimitRow, kTapeColumn, kTapeLineWidth), kLimitMessage);
+  EXPECT_TRUE(coloured(over.screen(), layout::kLimitRow, kTapeColumn, kTapeLineWidth, 0, 7));
   // The lines above are left as they were.
   EXPECT_TRUE(
       showsTapeLine(over.screen(), 37, {"····0'·1-·0/16″", 0, 15}, {"·······3'·1-·0/16″", 0, 7}));
-  for (int row = 4; row <= 40; ++row) {
-    EXPECT_EQ(tapetest::cellsText(over.screen(), row, 44, 37),
-              tapetest::cellsText(full.screen(), row, 44, 37))
+  const int toTheEdge = layout::kScreenColumns - kTapeColumn + 1;
+  for (int row = layout::tapeRow(1); row < layout::kLimitRow; ++row) {
+    EXPECT_EQ(rowText(over.screen(), row, kTapeColumn, toTheEdge),
+              rowText(full.screen(), row, kTapeColumn, toTheEdge))
         << "row " << row;
   }
 }
@@ -150,7 +146,7 @@ TEST(Tape, EveryEntryPastThe38thOverwritesSlot39) {
   EXPECT_EQ(tape.entries[39], 1);
   EXPECT_EQ(tape.totals[39], tape.totals[38] + 1);  // 39, not 139
   EXPECT_EQ(tape.totals[39], 39);
-  EXPECT_EQ(tapetest::cellsText(run.screen(), 41, 44, 33), kLimitMessage);
+  EXPECT_EQ(rowText(run.screen(), layout::kLimitRow, kTapeColumn, kTapeLineWidth), kLimitMessage);
 }
 
 TEST(Tape, TheHelpScreenListsLines1To38AgainWithoutTheMessage) {

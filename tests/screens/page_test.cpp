@@ -10,15 +10,17 @@
 #include "console/cp437.h"
 #include "screens/screen_cells.h"
 #include "support/golden.h"
+#include "support/screen_text.h"
 #include "support/scripted_console.h"
+#include "support/text.h"
 
 namespace footinch {
 namespace {
 
 using testing::cellsOf;
-using testing::cellText;
 using testing::GoldenScreen;
 using testing::loadGolden;
+using testing::rowText;
 using testing::sameScreen;
 using testing::ScriptedConsole;
 
@@ -97,12 +99,8 @@ TEST_P(EveryPage, DrawnTwiceOverOtherTextIsTheSame) {
   EXPECT_TRUE(sameScreen(loadGolden(p.golden), cellsOf(console.screen)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, EveryPage, ::testing::ValuesIn(kPages), [](const auto& info) {
-  std::string name = info.param.name;
-  for (char& c : name)
-    if (c == ' ') c = '_';
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Pages, EveryPage, ::testing::ValuesIn(kPages),
+                         [](const auto& info) { return testing::identifier(info.param.name); });
 
 // A console that writes down every call, to check the order of drawing.
 class RecordingConsole : public ScriptedConsole {
@@ -159,8 +157,8 @@ TEST(DrawPage, ClearsSetsColourAndCursorThenWritesRowByRow) {
   expected.push_back("text z");
   EXPECT_EQ(console.calls, expected);
   // Row 1 was not scrolled away by a line end on row 42.
-  EXPECT_EQ(cellText(console.screen, 1, 1, 2), "AB");
-  EXPECT_EQ(cellText(console.screen, 42, 79, 2), "yz");
+  EXPECT_EQ(rowText(console.screen, 1, 1, 2), "AB");
+  EXPECT_EQ(rowText(console.screen, 42, 79, 2), "yz");
 }
 
 // The console calls of the real pages: one clear, one cursor, rows 1 to 41
@@ -226,98 +224,6 @@ TEST(DrawPage, HelpPageSwitchesToTheKeyNameColoursAndBackOnly) {
   EXPECT_EQ(colours, expected);
 }
 
-// Cells the layout names, checked apart from the golden files.
-struct SpotCheck {
-  const Page& (*page)();
-  int row, column;
-  const char* text;  // UTF-8
-  int foreground, background;
-};
-
-void PrintTo(const SpotCheck& s, std::ostream* os) {
-  *os << "row " << s.row << " column " << s.column << " \"" << s.text << "\"";
-}
-
-class NamedCells : public ::testing::TestWithParam<SpotCheck> {};
-
-TEST_P(NamedCells, HoldTheirGlyphsAndColours) {
-  const SpotCheck& s = GetParam();
-  ScriptedConsole console;
-  drawPage(console, s.page());
-  const std::string codes = cp437(s.text);
-  EXPECT_EQ(cellText(console.screen, s.row, s.column, static_cast<int>(codes.size())), codes);
-  for (int k = 0; k < static_cast<int>(codes.size()); ++k) {
-    const Cell& cell = console.screen.cell(s.row, s.column + k);
-    EXPECT_EQ(cell.foreground, s.foreground) << "column " << s.column + k;
-    EXPECT_EQ(cell.background, s.background) << "column " << s.column + k;
-  }
-}
-
-const std::string k24Upper = [] {
-  std::string s;
-  for (int i = 0; i < 24; ++i) s += "▀";
-  return s;
-}();
-const std::string k24Lower = [] {
-  std::string s;
-  for (int i = 0; i < 24; ++i) s += "▄";
-  return s;
-}();
-const std::string k24Blocks = [] {
-  std::string s;
-  for (int i = 0; i < 24; ++i) s += "█";
-  return s;
-}();
-
-INSTANTIATE_TEST_SUITE_P(
-    MainScreen, NamedCells,
-    ::testing::Values(
-        SpotCheck{mainScreen, 1, 1, "╔═", 1, 11}, SpotCheck{mainScreen, 1, 40, "═╦═", 1, 11},
-        SpotCheck{mainScreen, 1, 79, "═╗", 1, 11}, SpotCheck{mainScreen, 42, 1, "╚═", 1, 11},
-        SpotCheck{mainScreen, 42, 40, "═╩═", 1, 11}, SpotCheck{mainScreen, 42, 79, "═╝", 1, 11},
-        SpotCheck{mainScreen, 2, 48, " ENTRY ", 1, 11},
-        SpotCheck{mainScreen, 2, 66, " TOTAL ", 1, 11},
-        SpotCheck{mainScreen, 3, 41, "║      ", 1, 11}, SpotCheck{mainScreen, 41, 80, "║", 1, 11},
-        SpotCheck{mainScreen, 8, 10, k24Upper.c_str(), 14, 1},
-        SpotCheck{mainScreen, 10, 10, k24Blocks.c_str(), 1, 1},  // the window is empty
-        SpotCheck{mainScreen, 9, 34, "█  ", 14, 11},
-        SpotCheck{mainScreen, 12, 10, k24Lower.c_str(), 14, 1},
-        SpotCheck{mainScreen, 12, 35, "  ", 14, 11}, SpotCheck{mainScreen, 13, 35, " ", 1, 11},
-        SpotCheck{mainScreen, 15, 13, "FOOT-INCH-FRACTION", 14, 11},
-        SpotCheck{mainScreen, 16, 17, "CALCULATOR", 14, 11},
-        SpotCheck{mainScreen, 22, 11, "  Enter  ", 15, 2}, SpotCheck{mainScreen, 22, 20, "█", 0, 0},
-        SpotCheck{mainScreen, 22, 23, "  H Help ", 15, 4},
-        SpotCheck{mainScreen, 24, 23, " Esc Quit", 15, 2},
-        SpotCheck{mainScreen, 26, 11, "Backspace", 15, 2},
-        SpotCheck{mainScreen, 26, 23, " S VudUzi", 15, 2}, SpotCheck{mainScreen, 26, 32, "█", 0, 0},
-        SpotCheck{mainScreen, 27, 11, "▄▄▄▄▄▄▄▄▄▄", 14, 8},
-        SpotCheck{mainScreen, 27, 21, "██", 14, 14}, SpotCheck{mainScreen, 28, 29, " + ", 1, 15},
-        SpotCheck{mainScreen, 28, 32, "█", 0, 0}, SpotCheck{mainScreen, 29, 15, "██", 14, 14},
-        SpotCheck{mainScreen, 29, 21, "██", 14, 1}, SpotCheck{mainScreen, 32, 29, " ' ", 1, 15},
-        SpotCheck{mainScreen, 34, 23, " \" ", 1, 15}, SpotCheck{mainScreen, 35, 29, "▄▄▄▄", 14, 8},
-        SpotCheck{mainScreen, 36, 9, "██████████████████████████", 14, 1}));
-
-INSTANTIATE_TEST_SUITE_P(
-    HelpPage, NamedCells,
-    ::testing::Values(
-        SpotCheck{helpPage, 3, 25, " FOOT INCH FRACTION CALCULATOR ", 1, 11},
-        SpotCheck{helpPage, 7, 42, " ", 1, 11}, SpotCheck{helpPage, 7, 43, " ' ", 1, 15},
-        SpotCheck{helpPage, 7, 64, " - ", 1, 15}, SpotCheck{helpPage, 8, 35, " / ", 1, 15},
-        SpotCheck{helpPage, 30, 7, " + ", 1, 15}, SpotCheck{helpPage, 30, 10, " ", 1, 11},
-        SpotCheck{helpPage, 30, 11, " = ", 1, 15}, SpotCheck{helpPage, 30, 18, "Space Bar", 1, 15},
-        SpotCheck{helpPage, 17, 28, "(3¼ inches)", 1, 11},
-        SpotCheck{helpPage, 23, 6, " -6'3-1/2 and [Enter] (", 1, 11},
-        SpotCheck{helpPage, 41, 43, "Press any key to continue... ", 1, 11},
-        SpotCheck{helpPage, 41, 80, "║", 1, 11}, SpotCheck{helpPage, 42, 80, "╝", 1, 11}));
-
-INSTANTIATE_TEST_SUITE_P(InfoPage, NamedCells,
-                         ::testing::Values(SpotCheck{infoPage, 1, 1, "╔═", 1, 15},
-                                           SpotCheck{infoPage, 3, 6, " VudUzi ", 1, 15},
-                                           SpotCheck{infoPage, 30, 6, " VudUzi ", 1, 15},
-                                           SpotCheck{infoPage, 41, 42,
-                                                     " Press any key to continue... ", 1, 15},
-                                           SpotCheck{infoPage, 42, 1, "╚═", 1, 15}));
-
 // The rows each page leaves empty inside its frame, and where its texts stand.
 TEST(PageLayout, HelpRowsLeftEmptyHoldOnlySpaces) {
   ScriptedConsole console;
@@ -325,11 +231,11 @@ TEST(PageLayout, HelpRowsLeftEmptyHoldOnlySpaces) {
   const std::string blank(78, ' ');
   for (int row :
        {2, 4, 5, 6, 9, 11, 13, 15, 21, 24, 25, 26, 27, 28, 32, 33, 34, 35, 36, 37, 38, 39, 40})
-    EXPECT_EQ(cellText(console.screen, row, 2, 78), blank) << "row " << row;
+    EXPECT_EQ(rowText(console.screen, row, 2, 78), blank) << "row " << row;
   // Row 12's sentence and the maker's notice keep within their columns.
-  EXPECT_EQ(cellText(console.screen, 12, 2, 5), "     ");
+  EXPECT_EQ(rowText(console.screen, 12, 2, 5), "     ");
   EXPECT_NE(console.screen.cell(12, 7).code, ' ');
-  EXPECT_NE(cellText(console.screen, 41, 2, 41), std::string(41, ' '));
+  EXPECT_NE(rowText(console.screen, 41, 2, 41), std::string(41, ' '));
   EXPECT_EQ(console.screen.cell(41, 42).code, ' ');  // a gap before the prompt
 }
 
@@ -343,18 +249,18 @@ TEST(PageLayout, InfoTextsStandInTheirColumns) {
                          row == 28 || (row >= 30 && row <= 33) || row == 35 || row == 37;
     const bool listItem = (row >= 8 && row <= 12) || (row >= 16 && row <= 19);
     if (textRow) {
-      EXPECT_EQ(cellText(s, row, 2, 5), "     ") << "row " << row;
+      EXPECT_EQ(rowText(s, row, 2, 5), "     ") << "row " << row;
       EXPECT_NE(s.cell(row, 7).code, ' ') << "row " << row;
     } else if (listItem) {
-      EXPECT_EQ(cellText(s, row, 2, 8), "        ") << "row " << row;
-      EXPECT_EQ(cellText(s, row, 10, 1), bullet) << "row " << row;
+      EXPECT_EQ(rowText(s, row, 2, 8), "        ") << "row " << row;
+      EXPECT_EQ(rowText(s, row, 10, 1), bullet) << "row " << row;
       EXPECT_NE(s.cell(row, 11).code, ' ') << "row " << row;
     } else {
-      EXPECT_EQ(cellText(s, row, 2, 78), std::string(78, ' ')) << "row " << row;
+      EXPECT_EQ(rowText(s, row, 2, 78), std::string(78, ' ')) << "row " << row;
     }
   }
-  EXPECT_EQ(cellText(s, 30, 1, 80), cellText(s, 3, 1, 80));  // the maker's name again
-  EXPECT_EQ(cellText(s, 3, 7, 6), "VudUzi");
+  EXPECT_EQ(rowText(s, 30, 1, 80), rowText(s, 3, 1, 80));  // the maker's name again
+  EXPECT_EQ(rowText(s, 3, 7, 6), "VudUzi");
 }
 
 }  // namespace

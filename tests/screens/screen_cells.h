@@ -30,11 +30,4 @@ inline ::testing::AssertionResult sameScreen(const GoldenScreen& expected,
   return ::testing::AssertionFailure() << "\n" << report;
 }
 
-// The codes of `length` cells of a row from `column`, as text.
-inline std::string cellText(const ScreenBuffer& screen, int row, int column, int length) {
-  std::string out;
-  for (int c = column; c < column + length; ++c) out += static_cast<char>(screen.cell(row, c).code);
-  return out;
-}
-
 }  // namespace footinch::testing

@@ -6,21 +6,27 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
+#include "console/screen_layout.h"
 #include "control/calculator.h"
 #include "dimension/tape_line.h"
 #include "screens/screen_cells.h"
+#include "support/calculator_run.h"
 #include "support/golden.h"
+#include "support/screen_text.h"
 #include "support/scripted_console.h"
 
 namespace footinch {
 namespace {
 
+using layout::kFieldColumn;
+using layout::kFieldRow;
+using layout::kFieldWidth;
 using testing::cellsOf;
-using testing::cellText;
+using testing::coloured;
 using testing::GoldenCell;
 using testing::GoldenScreen;
 using testing::loadGolden;
+using testing::rowText;
 using testing::sameScreen;
 
 constexpr char kEscape = 27;
@@ -37,36 +43,21 @@ class PageWatchingConsole : public testing::ScriptedConsole {
   std::vector<ScreenBuffer> shownWhileWaiting;
 };
 
-// A fresh calculator run over keys typed in advance; the run ends when the
-// keys run out.
-struct Typed {
-  explicit Typed(const std::string& keys) {
-    console.type(keys);
-    calculator.run();
-  }
-  PageWatchingConsole console;
-  Calculator calculator{console};
+using Typed = testing::CalculatorRunOn<PageWatchingConsole>;
 
-  const ScreenBuffer& screen() const { return console.screen; }
-  const Tape& tape() const { return calculator.state().tape; }
-  GoldenScreen rows1To42(std::string_view name) const {
-    return GoldenScreen::capture(cellsOf(console.screen), 42, name);
-  }
-};
-
-// The input field: row 10, columns 12 to 33.
-constexpr int kFieldRow = 10;
-constexpr int kFieldFirst = 12;
-constexpr int kFieldLast = 33;
+// Rows 1 to 42 of a run's screen, the rows a page draws.
+GoldenScreen rows1To42(const Typed& run, std::string_view name) {
+  return GoldenScreen::capture(cellsOf(run.screen()), layout::kPageRows, name);
+}
 
 // What the main screen shows after the way back, from the screen as it stood
 // before the page key: the same rows 1 to 42, but the input field painted
 // afresh, the typed line and blanks in white on blue.
 GoldenScreen afterTheWayBack(const Typed& before) {
-  GoldenScreen expected = before.rows1To42("main screen before the page");
-  const std::string& line = before.calculator.state().inputLine;
-  for (int column = kFieldFirst; column <= kFieldLast; ++column) {
-    const auto k = static_cast<std::size_t>(column - kFieldFirst);
+  GoldenScreen expected = rows1To42(before, "main screen before the page");
+  const std::string& line = before.state().inputLine;
+  for (int column = kFieldColumn; column < kFieldColumn + kFieldWidth; ++column) {
+    const auto k = static_cast<std::size_t>(column - kFieldColumn);
     const char32_t glyph = k < line.size() ? static_cast<char32_t>(line[k]) : U' ';
     expected.setCell(kFieldRow, column, {glyph, 15, 9});
   }
@@ -74,7 +65,7 @@ GoldenScreen afterTheWayBack(const Typed& before) {
 }
 
 void expectSameData(const Typed& actual, const Typed& reference) {
-  EXPECT_EQ(actual.calculator.state().inputLine, reference.calculator.state().inputLine);
+  EXPECT_EQ(actual.state().inputLine, reference.state().inputLine);
   const Tape& a = actual.tape();
   const Tape& b = reference.tape();
   EXPECT_EQ(a.entryIndex, b.entryIndex);
@@ -88,11 +79,13 @@ void expectSameData(const Typed& actual, const Typed& reference) {
   EXPECT_EQ(a.parts.denominatorPart, b.parts.denominatorPart);
 }
 
-void expectRow43Blank(const ScreenBuffer& screen, int foreground, int background) {
-  for (int column = 1; column <= 80; ++column)
-    ASSERT_EQ(screen.cell(43, column), (Cell{' ', static_cast<std::uint8_t>(foreground),
-                                             static_cast<std::uint8_t>(background)}))
-        << "row 43, column " << column;
+// Row 43, which no page writes, blank in the colours given.
+::testing::AssertionResult row43Blank(const ScreenBuffer& screen, int foreground, int background) {
+  const int row = layout::kScreenRows;
+  if (const std::string text = rowText(screen, row, 1, layout::kScreenColumns);
+      text != std::string(layout::kScreenColumns, ' '))
+    return ::testing::AssertionFailure() << "row 43 shows [" << text << "]";
+  return coloured(screen, row, 1, layout::kScreenColumns, foreground, background);
 }
 
 struct ShownPage {
@@ -135,10 +128,10 @@ TEST_P(WayBack, ShowsTheMainScreenWithLineAndTapeAndKeepsTheData) {
   // not write, keeps the colours active when the key was pressed.
   const ScreenBuffer& whileWaiting = shown.console.shownWhileWaiting.front();
   EXPECT_TRUE(sameScreen(loadGolden(page.golden), cellsOf(whileWaiting)));
-  expectRow43Blank(whileWaiting, before.screen().foreground(), before.screen().background());
+  EXPECT_TRUE(row43Blank(whileWaiting, before.screen().foreground(), before.screen().background()));
 
   EXPECT_TRUE(sameScreen(afterTheWayBack(before), cellsOf(shown.screen())));
-  expectRow43Blank(shown.screen(), page.foreground, page.background);
+  EXPECT_TRUE(row43Blank(shown.screen(), page.foreground, page.background));
   expectSameData(shown, before);
 }
 
@@ -147,11 +140,12 @@ TEST_P(WayBack, TheNextEntryLandsOnTheRightRow) {
   const Typed without(tapes.before + tapes.after);
   const Typed with(tapes.before + page.key + '7' + tapes.after);
   // The tape line writer draws the next entry in both runs alike.
-  const int row = static_cast<int>(without.tape().entryIndex) + 2;
-  ASSERT_NE(cellText(without.screen(), row, 44, 33), std::string(33, ' '))
+  const int row = layout::tapeRow(static_cast<int>(without.tape().entryIndex) - 1);
+  ASSERT_NE(rowText(without.screen(), row, layout::kTapeColumn, layout::kTapeLineWidth),
+            std::string(layout::kTapeLineWidth, ' '))
       << "no tape line on row " << row;
   EXPECT_TRUE(
-      sameScreen(without.rows1To42("the same keys without the page"), cellsOf(with.screen())));
+      sameScreen(rows1To42(without, "the same keys without the page"), cellsOf(with.screen())));
   expectSameData(with, without);
 }
 
@@ -177,7 +171,8 @@ TEST_P(FullTape, TheLimitMessageGivesWayToSlot38UntilTheNextEntry) {
   const Typed thirtyEight(entries(38));
   const Typed thirtyNine(entries(38) + "1\r");
   ASSERT_EQ(thirtyNine.tape().entryIndex, 39);
-  const std::string message = cellText(thirtyNine.screen(), 41, 44, 33);
+  const std::string message =
+      rowText(thirtyNine.screen(), layout::kLimitRow, layout::kTapeColumn, layout::kTapeLineWidth);
   ASSERT_EQ(message, kLimitMessage);
 
   const Typed shown(entries(38) + "1\r" + page.key + 'x');
@@ -188,8 +183,10 @@ TEST_P(FullTape, TheLimitMessageGivesWayToSlot38UntilTheNextEntry) {
   // A further entry writes the message again, as it would have without the page.
   const Typed further(entries(38) + "1\r" + page.key + 'x' + "2\r");
   const Typed furtherWithout(entries(38) + "1\r2\r");
-  EXPECT_EQ(cellText(further.screen(), 41, 44, 33), message);
-  EXPECT_TRUE(sameScreen(furtherWithout.rows1To42("the same keys without the page"),
+  EXPECT_EQ(
+      rowText(further.screen(), layout::kLimitRow, layout::kTapeColumn, layout::kTapeLineWidth),
+      message);
+  EXPECT_TRUE(sameScreen(rows1To42(furtherWithout, "the same keys without the page"),
                          cellsOf(further.screen())));
 }
 
@@ -224,52 +221,48 @@ const ClosingKey kClosingKeys[] = {
     {"up_arrow", std::string{'\0', 72}},
 };
 
+// Every key that opens a page: H, h and ? the help page, S and s the
+// information page.
+const ShownPage kPageKeys[] = {kHelp,
+                               {"help_by_H", 'H', "help_page.golden", 1, 11},
+                               {"help_by_question_mark", '?', "help_page.golden", 1, 11},
+                               kInfo,
+                               {"info_by_s", 's', "info_page.golden", 1, 15}};
+
 class ClosingKeys : public ::testing::TestWithParam<std::tuple<ShownPage, ClosingKey>> {};
 
-// With "12" typed, the page key and the closing key, then "3": the line is
-// "123" and nothing happened between, as if the page had never been shown.
+// With "12" typed, the page key and the closing key, then "3": the page was
+// shown once, the line is "123" and nothing happened between, as if the page
+// had never been shown; the run ends only when the keys run out.
 TEST_P(ClosingKeys, CloseThePageAndDoNothingElse) {
   const auto& [page, closing] = GetParam();
-  PageWatchingConsole console;
-  console.type(std::string("12") + page.key);
-  if (closing.key.size() == 2)
-    console.typeExtended(closing.key[1]);
-  else
-    console.type(closing.key);
-  console.type("3");
-  Calculator calculator{console};
-  calculator.run();
+  const Typed shown(std::string("12") + page.key, [&](PageWatchingConsole& console) {
+    if (closing.key.size() == 2)
+      console.typeExtended(closing.key[1]);
+    else
+      console.type(closing.key);
+    console.type("3");
+  });
 
-  EXPECT_EQ(console.shownWhileWaiting.size(), 1u) << "a page was shown again";
-  EXPECT_EQ(console.keysLeft(), 0u) << "the program stopped reading keys";
-  EXPECT_EQ(calculator.state().inputLine, "123");
-  EXPECT_EQ(calculator.state().tape.entryIndex, 1);
+  ASSERT_EQ(shown.console.shownWhileWaiting.size(), 1u) << "a page was shown again";
+  EXPECT_TRUE(
+      sameScreen(loadGolden(page.golden), cellsOf(shown.console.shownWhileWaiting.front())));
+  EXPECT_EQ(shown.console.keysLeft(), 0u) << "the program stopped reading keys";
+  EXPECT_EQ(shown.status, 1) << "the closing key must not quit";
+  EXPECT_EQ(shown.state().inputLine, "123");
+  EXPECT_EQ(shown.tape().entryIndex, 1);
   const Typed typedStraight("123");
-  EXPECT_TRUE(sameScreen(typedStraight.rows1To42("\"123\" typed without the page"),
-                         cellsOf(console.screen)));
+  EXPECT_TRUE(sameScreen(rows1To42(typedStraight, "\"123\" typed without the page"),
+                         cellsOf(shown.screen())));
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, ClosingKeys,
-                         ::testing::Combine(::testing::Values(kHelp, kInfo),
+                         ::testing::Combine(::testing::ValuesIn(kPageKeys),
                                             ::testing::ValuesIn(kClosingKeys)),
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param).name) + "_closed_by_" +
                                   std::get<1>(info.param).name;
                          });
-
-// All keys that open a page reach the same page.
-TEST(PageKeys, HAndQuestionMarkShowTheHelpPageSAndLowerSTheInformationPage) {
-  for (const auto& [key, golden] : {std::pair{'h', "help_page.golden"},
-                                    {'H', "help_page.golden"},
-                                    {'?', "help_page.golden"},
-                                    {'S', "info_page.golden"},
-                                    {'s', "info_page.golden"}}) {
-    const Typed shown(std::string(1, key) + 'x');
-    ASSERT_EQ(shown.console.shownWhileWaiting.size(), 1u) << key;
-    EXPECT_TRUE(sameScreen(loadGolden(golden), cellsOf(shown.console.shownWhileWaiting.front())))
-        << "key " << key;
-  }
-}
 
 // A console whose keyboard has nothing waiting for the first few looks.
 class SlowKeyboard : public testing::ScriptedConsole {
@@ -291,14 +284,11 @@ class SlowKeyboard : public testing::ScriptedConsole {
 // The page waits through empty looks at the keyboard, sleeping between them
 // instead of spinning, and then drops the key that ends the wait.
 TEST(PageWait, LooksAgainUntilAKeyComesAndSleepsBetweenLooks) {
-  SlowKeyboard console;
-  console.type("h5");
-  Calculator calculator{console};
-  calculator.run();
-  EXPECT_EQ(console.looks, 4);
-  EXPECT_EQ(console.sleeps, 3);
-  EXPECT_EQ(calculator.state().inputLine, "");
-  EXPECT_EQ(cellText(console.screen, 2, 49, 5), "ENTRY");  // the main screen is back
+  const testing::CalculatorRunOn<SlowKeyboard> run("h5");
+  EXPECT_EQ(run.console.looks, 4);
+  EXPECT_EQ(run.console.sleeps, 3);
+  EXPECT_EQ(run.state().inputLine, "");
+  EXPECT_EQ(rowText(run.screen(), 2, 49, 5), "ENTRY");  // the main screen is back
 }
 
 // Right after typing, the active colours are the input field's white on
@@ -306,7 +296,7 @@ TEST(PageWait, LooksAgainUntilAKeyComesAndSleepsBetweenLooks) {
 TEST(PageKeys, Row43KeepsTheColoursActiveWhenTheKeyWasPressed) {
   const Typed shown("6h");
   ASSERT_EQ(shown.console.shownWhileWaiting.size(), 1u);
-  expectRow43Blank(shown.console.shownWhileWaiting.front(), 15, 9);
+  EXPECT_TRUE(row43Blank(shown.console.shownWhileWaiting.front(), 15, 9));
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
-// Expected texts in the readable form of a written table: a middle dot stands
-// for a blank and a double prime for the double quote.
+// Texts in tests: expected texts in the readable form of a written table,
+// where a middle dot stands for a blank and a double prime for the double
+// quote, and test names made from any text.
 #pragma once
 
+#include <cctype>
 #include <string>
 #include <string_view>
 
@@ -24,6 +26,14 @@ inline std::string plain(std::string_view shown) {
     }
   }
   return out;
+}
+
+// A test name from any text: everything but letters and digits becomes "_".
+inline std::string identifier(std::string_view text) {
+  std::string name(text);
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
 }
 
 }  // namespace footinch::testing
