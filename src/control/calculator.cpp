@@ -1,5 +1,6 @@
 #include "control/calculator.h"
 
+#include <cmath>
 #include <string>
 
 #include "console/screen_layout.h"
@@ -102,6 +103,7 @@ void Calculator::restartProgram() {
   // size, colours, cursor and cells until startUp clears it.
   state_ = {};
   next_ = Next::Restart;
+  if (observer_ != nullptr) observer_->tapeRestarted();
 }
 
 void Calculator::quitProgram() {
@@ -110,6 +112,7 @@ void Calculator::quitProgram() {
 }
 
 void Calculator::appendKey() {
+  if (state_.inputLine.size() >= kLongestLine) return;
   state_.inputLine += state_.lastKey;
   showInputField();
 }
@@ -136,10 +139,14 @@ void Calculator::blankInputField() {
 void Calculator::evaluateInputLine() {
   Tape& tape = state_.tape;
   tape.parts = parseDimension(state_.inputLine);
-  if (tape.parts.hasEntry) {
+  // A value that is not a finite number (a token of 39 digits or more is
+  // infinite in single precision) makes no entry, as an empty line makes
+  // none: stored, it would spoil every total after it.
+  if (tape.parts.hasEntry && std::isfinite(entryValue(tape.parts))) {
     tape.accumulateEntry();
     showTapeLine();
     tape.advanceEntryIndex();
+    if (observer_ != nullptr) observer_->entryConfirmed(state_.inputLine);
   }
   // The four parts 0 and the sign +1 again.
   tape.parts = {};

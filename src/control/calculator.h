@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "control/tape_observer.h"
 #include "dimension/tape.h"
 
 namespace footinch {
@@ -18,7 +19,13 @@ struct ProgramState {
 
 class Calculator {
  public:
-  explicit Calculator(Console& console) : console_(console) {}
+  // The input line takes at most this many characters, fifty rows' worth: a
+  // dimension key beyond them does nothing.
+  static constexpr std::size_t kLongestLine = 4000;
+
+  // `observer`, when given, is told of every entry and restart as it happens.
+  explicit Calculator(Console& console, TapeObserver* observer = nullptr)
+      : console_(console), observer_(observer) {}
 
   // Runs the program from start to its end; returns the exit status.
   int run();
@@ -50,6 +57,7 @@ class Calculator {
   void restoreMainScreen();
 
   Console& console_;
+  TapeObserver* observer_;
   ProgramState state_;
   Next next_ = Next::Run;
 };

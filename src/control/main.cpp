@@ -1,24 +1,92 @@
 // footinch: an adding machine for feet, inches and fractions of an inch.
+#include <unistd.h>
+
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "console/terminal_console.h"
 #include "control/calculator.h"
+#include "control/command_line.h"
+#include "control/list_run.h"
+#include "control/tape_record.h"
 
-int main() {
+namespace {
+
+// Everything a line on standard out or error needs to reach it, or status 1.
+int print(std::FILE* stream, const std::string& text, int status) {
+  const bool written = std::fputs(text.c_str(), stream) >= 0 && std::fflush(stream) == 0;
+  return written ? status : 1;
+}
+
+// The full-screen machine, with its tape record when one is asked for.
+int runMachine(const footinch::Arguments& arguments) {
+  // The record is opened before the terminal is touched.
+  std::unique_ptr<footinch::TapeRecord> record;
   std::string whyNot;
+  if (arguments.tapeFile) {
+    record = footinch::TapeRecord::open(*arguments.tapeFile, whyNot);
+    if (!record) return print(stderr, "footinch: " + whyNot + "\n", 1);
+  }
   auto console = footinch::TerminalConsole::open(whyNot);
-  if (!console) {
-    std::fprintf(stderr, "footinch: %s\n", whyNot.c_str());
-    return 1;
-  }
+  if (!console) return print(stderr, "footinch: " + whyNot + "\n", 1);
+
+  int status = 1;
+  std::string failure;
   try {
-    footinch::Calculator calculator(*console);
-    return calculator.run();
+    footinch::Calculator calculator(*console, record.get());
+    status = calculator.run();
   } catch (const std::exception& error) {
-    console.reset();  // the terminal back as it was, then the message on it
-    std::fprintf(stderr, "footinch: %s\n", error.what());
-    return 1;
+    failure = error.what();
+  } catch (...) {
+    failure = "an unexpected failure";
   }
+  console.reset();  // the terminal back as it was, then any message on it
+  if (!failure.empty()) {
+    print(stderr, "footinch: " + failure + "\n", 1);
+    status = 1;
+  }
+  if (record && !record->shortfall().empty()) {
+    print(stderr, "footinch: " + record->shortfall() + "\n", 1);
+    status = 1;
+  }
+  return status;
+}
+
+int run(int argc, char** argv) {
+  std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const footinch::Arguments arguments = footinch::parseArguments(args);
+  const footinch::Run run = footinch::chooseRun(arguments, isatty(0) == 1, isatty(1) == 1);
+  switch (run.kind) {
+    case footinch::RunKind::ShowHelp:
+      return print(stdout, footinch::usageText(), 0);
+    case footinch::RunKind::ShowVersion:
+      return print(stdout, footinch::versionText() + "\n", 0);
+    case footinch::RunKind::UsageError:
+      return print(stderr, run.message + "\n", 2);
+    case footinch::RunKind::NeedsATerminal:
+      return print(stderr, run.message + "\n", 1);
+    case footinch::RunKind::AddArguments:
+    case footinch::RunKind::AddInput:
+      return footinch::addUpList(arguments, run.kind);
+    case footinch::RunKind::Machine:
+      break;
+  }
+  return runMachine(arguments);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "footinch: %s\n", error.what());
+  } catch (...) {
+    std::fprintf(stderr, "footinch: an unexpected failure\n");
+  }
+  return 1;
 }

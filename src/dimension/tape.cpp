@@ -15,6 +15,14 @@ void Tape::accumulateEntry() {
   // Only slots 1 to 39 are ever written, each after the slot before it.
   if (n < 1 || n > kOverflowSlot || previous < 0 || previous >= n) return;
 
+  const double entry = entryValue(parts);
+
+  entries[static_cast<std::size_t>(n)] = entry;
+  totals[static_cast<std::size_t>(n)] = totals[static_cast<std::size_t>(previous)] + entry;
+}
+
+double entryValue(const DimensionParts& parts) {
+  const float denominator = parts.denominatorPart == 0 ? 16 : parts.denominatorPart;
   // The single-precision parts, step by step in this order, carried out in
   // extended precision (a 64-bit mantissa on x86-64) so that the quotient is
   // not rounded to double before the sum: in plain double the two would
@@ -25,13 +33,9 @@ void Tape::accumulateEntry() {
                 "the entry is summed in a type wider than double, so that it is rounded once");
   const Wide feetInches = static_cast<Wide>(parts.feetPart) * 12;
   const Wide wholeInches = feetInches + static_cast<Wide>(parts.inchPart);
-  const Wide fraction =
-      static_cast<Wide>(parts.numeratorPart) / static_cast<Wide>(parts.denominatorPart);
+  const Wide fraction = static_cast<Wide>(parts.numeratorPart) / static_cast<Wide>(denominator);
   const Wide magnitude = wholeInches + fraction;
-  const double entry = static_cast<double>(magnitude * static_cast<Wide>(parts.entrySign));
-
-  entries[static_cast<std::size_t>(n)] = entry;
-  totals[static_cast<std::size_t>(n)] = totals[static_cast<std::size_t>(previous)] + entry;
+  return static_cast<double>(magnitude * static_cast<Wide>(parts.entrySign));
 }
 
 void Tape::advanceEntryIndex() {

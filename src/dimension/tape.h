@@ -33,4 +33,10 @@ struct Tape {
   int slot() const;
 };
 
+// The entry a dimension makes, in inches: (feet x 12 + inches + numerator /
+// denominator) x sign, from the single-precision parts, rounded to double once.
+// A denominator of 0 counts as 16. Infinite or not a number only when a part
+// is infinite (a token of 39 digits or more).
+double entryValue(const DimensionParts& parts);
+
 }  // namespace footinch

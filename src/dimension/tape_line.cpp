@@ -49,15 +49,38 @@ std::string wholeDigits(float magnitude) {
   return std::string(buffer, result.ptr);
 }
 
-void writeHalf(Console& console, const ShownFigures& f) {
-  console.writeField(numericField(f.shownFeet, kFeetWidth));
-  console.writeText("'");
-  console.writeField(numericField(f.shownInches, kFigureWidth));
-  console.writeText("-");
-  console.writeField(numericField(f.shownNumerator, kFigureWidth));
-  console.writeText("/");
-  console.writeField(numericField(f.shownDenominator, kFigureWidth));
-  console.writeText("\"");
+// One half of a tape line, piece by piece in writing order: the sign columns,
+// then the feet, "'", the inches, "-", the numerator, "/", the denominator and
+// the double quote. `write(text, isField)` is told which pieces are numeric
+// fields.
+template <class Write>
+void layOutHalf(std::string_view sign, const ShownFigures& f, Write&& write) {
+  write(sign, false);
+  write(numericField(f.shownFeet, kFeetWidth), true);
+  write("'", false);
+  write(numericField(f.shownInches, kFigureWidth), true);
+  write("-", false);
+  write(numericField(f.shownNumerator, kFigureWidth), true);
+  write("/", false);
+  write(numericField(f.shownDenominator, kFigureWidth), true);
+  write("\"", false);
+}
+
+// Negative zero counts as 0 or more: no minus.
+std::string_view entrySignColumns(double entry) { return entry >= 0 ? " " : "-"; }
+std::string_view totalSignColumns(double total) { return total >= 0 ? "    " : "   -"; }
+
+void writeHalf(Console& console, std::string_view sign, const ShownFigures& f) {
+  layOutHalf(sign, f, [&](std::string_view text, bool isField) {
+    if (isField)
+      console.writeField(text);
+    else
+      console.writeText(text);
+  });
+}
+
+void appendHalf(std::string& out, std::string_view sign, const ShownFigures& f) {
+  layOutHalf(sign, f, [&](std::string_view text, bool) { out += text; });
 }
 
 }  // namespace
@@ -125,6 +148,14 @@ std::string numericField(float value, int width) {
   return field;
 }
 
+void appendEntryHalf(std::string& out, double entry) {
+  appendHalf(out, entrySignColumns(entry), splitEntry(entry));
+}
+
+void appendTotalHalf(std::string& out, double total) {
+  appendHalf(out, totalSignColumns(total), splitTotal(total));
+}
+
 void writeTapeLine(Console& console, const Tape& tape) {
   if (tape.entryIndex > Tape::kLastShownSlot) {
     console.setCursor(layout::kLimitRow, layout::kTapeColumn);
@@ -136,19 +167,11 @@ void writeTapeLine(Console& console, const Tape& tape) {
   const double entry = tape.entries[static_cast<std::size_t>(n)];
   const double total = tape.totals[static_cast<std::size_t>(n)];
 
-  const ShownFigures entryFigures = splitEntry(entry);
   console.setCursor(layout::tapeRow(n), layout::kTapeColumn);
-  // Negative zero counts as 0 or more: black, no minus.
-  const int entryColour = entry >= 0 ? kBlack : kRed;
-  console.setColour(entryColour, kEntryBackground);
-  console.writeText(entry >= 0 ? " " : "-");
-  writeHalf(console, entryFigures);
-
-  const ShownFigures totalFigures = splitTotal(total);
-  const int totalColour = total >= 0 ? kBlack : kRed;
-  console.setColour(totalColour, kTotalBackground);
-  console.writeText(total >= 0 ? "    " : "   -");
-  writeHalf(console, totalFigures);
+  console.setColour(entry >= 0 ? kBlack : kRed, kEntryBackground);
+  writeHalf(console, entrySignColumns(entry), splitEntry(entry));
+  console.setColour(total >= 0 ? kBlack : kRed, kTotalBackground);
+  writeHalf(console, totalSignColumns(total), splitTotal(total));
 }
 
 }  // namespace footinch

@@ -32,6 +32,12 @@ void reduceSixteenths(ShownFigures& figures);
 // minus), width - 1 digits of mantissa and a power of ten (% 123E+06).
 std::string numericField(float value, int width);
 
+// The two halves of a tape line as text, exactly as the screen shows them:
+// the entry's sign column and figures (15 columns), the total's four sign
+// columns and figures (18 columns); longer when a field overflows.
+void appendEntryHalf(std::string& out, double entry);
+void appendTotalHalf(std::string& out, double total);
+
 // The limit message shown on row 41 once the 38 shown slots are used.
 inline constexpr const char* kLimitMessage = "Max. Number of Entries Exceeded  ";
 

@@ -1,0 +1,194 @@
+#include "control/command_line.h"
+
+#include <algorithm>
+#include <array>
+#include <initializer_list>
+
+namespace footinch {
+namespace {
+
+enum class Option { Tape, Csv, Help, Version };
+
+// The option table: every option footinch knows, with its help line.
+struct OptionSpec {
+  Option option;
+  char shortName;  // 0 when there is only the long form
+  std::string_view longName;
+  std::string_view valueName;  // empty when the option takes no value
+  std::string_view help;
+};
+
+constexpr std::array<OptionSpec, 4> kOptions{{
+    {Option::Tape, 't', "tape", "FILE", "append every confirmed entry to FILE as well"},
+    {Option::Csv, 0, "csv", "", "print the tape as CSV instead of text"},
+    {Option::Help, 'h', "help", "", "show this help and exit"},
+    {Option::Version, 'V', "version", "", "show the version and exit"},
+}};
+
+constexpr std::string_view kSeeHelp = " (footinch --help lists the options)";
+
+const OptionSpec* findLong(std::string_view name) {
+  for (const OptionSpec& spec : kOptions)
+    if (spec.longName == name) return &spec;
+  return nullptr;
+}
+
+const OptionSpec* findShort(char name) {
+  for (const OptionSpec& spec : kOptions)
+    if (spec.shortName != 0 && spec.shortName == name) return &spec;
+  return nullptr;
+}
+
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+bool isOption(std::string_view arg) {
+  return arg.starts_with("--") || (arg.size() >= 2 && arg[0] == '-' && isLetter(arg[1]));
+}
+
+void take(Arguments& arguments, Option option, std::string_view value) {
+  switch (option) {
+    case Option::Tape:
+      arguments.tapeFile = std::string(value);
+      break;
+    case Option::Csv:
+      arguments.csv = true;
+      break;
+    case Option::Help:
+      arguments.help = true;
+      break;
+    case Option::Version:
+      arguments.version = true;
+      break;
+  }
+}
+
+// Texts joined by append: (GCC 12 warns wrongly on "literal" + std::string.)
+std::string joined(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (const std::string_view part : parts) text.append(part);
+  return text;
+}
+
+std::string quoted(std::string_view text) { return joined({"'", text, "'"}); }
+
+}  // namespace
+
+std::string versionText() { return joined({"footinch ", FOOTINCH_VERSION}); }
+
+std::string usageText() {
+  std::string text =
+      "Usage: footinch                        the adding machine, full screen\n"
+      "       footinch --tape FILE            the same, keeping its tape in FILE\n"
+      "       footinch [--csv] DIMENSION...   add up the dimensions given\n"
+      "       footinch [--csv] < FILE         add up a list, one dimension a line\n"
+      "\n"
+      "Options:\n";
+  for (const OptionSpec& spec : kOptions) {
+    std::string names = spec.shortName != 0 ? std::string("-") + spec.shortName + ", " : "    ";
+    names.append("--").append(spec.longName);
+    if (!spec.valueName.empty()) names.append(" ").append(spec.valueName);
+    names.resize(std::max<std::size_t>(names.size() + 2, 20), ' ');
+    text.append("  ").append(names).append(spec.help).append("\n");
+  }
+  text +=
+      "  --                  end the options: every argument after it is a dimension\n"
+      "\n"
+      "A dimension is written as it is typed on the machine: 6'3-1/2, -2'1, 3-1/4\".\n"
+      "In a list, blanks are ignored, # starts a comment and a line holding only C\n"
+      "starts a new tape.\n";
+  return text;
+}
+
+Arguments parseArguments(const std::vector<std::string_view>& args) {
+  Arguments arguments;
+  const auto fail = [&](std::string message) {
+    if (arguments.error.empty()) arguments.error = std::move(message);
+  };
+  std::size_t i = 0;
+  for (; i < args.size() && arguments.error.empty(); ++i) {
+    const std::string_view arg = args[i];
+    if (arg == "--") {
+      ++i;
+      break;
+    }
+    if (!isOption(arg)) break;  // the first dimension
+
+    if (arg.starts_with("--")) {
+      const std::size_t equals = arg.find('=');
+      const std::string_view name = arg.substr(2, equals == arg.npos ? arg.npos : equals - 2);
+      const OptionSpec* spec = findLong(name);
+      if (spec == nullptr) {
+        fail(joined({"unknown option ", quoted(arg.substr(0, equals))}));
+      } else if (spec->valueName.empty()) {
+        if (equals != arg.npos)
+          fail(joined({"option ", quoted(joined({"--", name})), " takes no value"}));
+        take(arguments, spec->option, {});
+      } else if (equals != arg.npos) {
+        take(arguments, spec->option, arg.substr(equals + 1));
+      } else if (i + 1 < args.size()) {
+        take(arguments, spec->option, args[++i]);
+      } else {
+        fail(joined({"option ", quoted(arg), " needs a ", spec->valueName}));
+      }
+      continue;
+    }
+
+    // One or more short options: -h, -V, -hV, -t FILE, -tFILE.
+    for (std::size_t k = 1; k < arg.size(); ++k) {
+      const OptionSpec* spec = findShort(arg[k]);
+      if (spec == nullptr) {
+        fail(joined({"unknown option ", quoted(joined({"-", arg.substr(k, 1)}))}));
+        break;
+      }
+      if (spec->valueName.empty()) {
+        take(arguments, spec->option, {});
+        continue;
+      }
+      if (k + 1 < arg.size()) {
+        take(arguments, spec->option, arg.substr(k + 1));
+      } else if (i + 1 < args.size()) {
+        take(arguments, spec->option, args[++i]);
+      } else {
+        fail(joined(
+            {"option ", quoted(joined({"-", arg.substr(k, 1)})), " needs a ", spec->valueName}));
+      }
+      break;
+    }
+  }
+  if (!arguments.error.empty()) return arguments;
+  if (i < args.size()) arguments.firstDimension = static_cast<int>(i) + 1;
+  for (; i < args.size(); ++i) arguments.dimensions.emplace_back(args[i]);
+  if (arguments.tapeFile && arguments.tapeFile->empty()) fail("the tape FILE is an empty name");
+  return arguments;
+}
+
+Run chooseRun(const Arguments& arguments, bool inputIsTerminal, bool outputIsTerminal) {
+  const auto usageError = [](const std::string& what) {
+    return Run{RunKind::UsageError, joined({"footinch: ", what, kSeeHelp})};
+  };
+  if (!arguments.error.empty()) return usageError(arguments.error);
+  if (arguments.help) return {RunKind::ShowHelp, {}};
+  if (arguments.version) return {RunKind::ShowVersion, {}};
+
+  const bool addsArguments = !arguments.dimensions.empty();
+  const bool addsInput = !addsArguments && !inputIsTerminal;
+  if (arguments.tapeFile && (addsArguments || addsInput)) {
+    return usageError(addsArguments
+                          ? "--tape keeps the full-screen machine's tape, not a list of dimensions"
+                          : "--tape keeps the full-screen machine's tape, and standard input is "
+                            "not a terminal");
+  }
+  if (addsArguments) return {RunKind::AddArguments, {}};
+  if (addsInput) return {RunKind::AddInput, {}};
+  if (arguments.csv) {
+    return usageError("--csv needs dimensions to add up, as arguments or on standard input");
+  }
+  if (!outputIsTerminal) {
+    return {RunKind::NeedsATerminal,
+            "footinch: the full-screen machine needs a terminal on standard output; "
+            "footinch < FILE adds up a list"};
+  }
+  return {RunKind::Machine, {}};
+}
+
+}  // namespace footinch

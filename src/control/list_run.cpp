@@ -1,0 +1,107 @@
+#include "control/list_run.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "control/tape_listing.h"
+
+namespace footinch {
+namespace {
+
+constexpr int kInput = 0;
+constexpr int kOutput = 1;
+constexpr std::size_t kReadBlock = 1 << 20;
+constexpr std::size_t kWriteBlock = 1 << 18;
+
+// Standard output, written in large blocks.
+class Output {
+ public:
+  std::string buffer;
+
+  // Writes the buffer once it is large; false when the output fails.
+  bool writeIfFull() { return buffer.size() < kWriteBlock || flush(); }
+
+  bool flush() {
+    std::size_t done = 0;
+    while (done < buffer.size()) {
+      const ssize_t n = ::write(kOutput, buffer.data() + done, buffer.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        std::fprintf(stderr, "footinch: cannot write the output: %s\n",
+                     std::strerror(n < 0 ? errno : EIO));
+        buffer.clear();
+        return false;
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    buffer.clear();
+    return true;
+  }
+};
+
+struct Progress {
+  ListAdder adder;
+  Output output;
+  std::string complaint;
+  bool anyBad = false;
+
+  explicit Progress(bool csv) : adder(csv ? ListAdder::Format::Csv : ListAdder::Format::Text) {
+    adder.begin(output.buffer);
+  }
+
+  void add(std::string_view line, const char* what, long number) {
+    if (adder.add(line, output.buffer, complaint)) return;
+    anyBad = true;
+    std::fprintf(stderr, "footinch: %s %ld: %s\n", what, number, complaint.c_str());
+  }
+};
+
+}  // namespace
+
+int addUpList(const Arguments& arguments, RunKind kind) {
+  Progress progress(arguments.csv);
+  if (kind == RunKind::AddArguments) {
+    long position = arguments.firstDimension;
+    for (const std::string& dimension : arguments.dimensions) {
+      progress.add(dimension, "argument", position++);
+      if (!progress.output.writeIfFull()) return 1;
+    }
+    return progress.output.flush() && !progress.anyBad ? 0 : 1;
+  }
+
+  std::string block(kReadBlock, '\0');
+  std::string carried;  // the start of a line that runs on into the next block
+  long lineNumber = 0;
+  for (;;) {
+    const ssize_t n = ::read(kInput, block.data(), block.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int error = errno;
+      progress.output.flush();
+      std::fprintf(stderr, "footinch: cannot read standard input: %s\n", std::strerror(error));
+      return 1;
+    }
+    if (n == 0) break;
+    std::string_view data(block.data(), static_cast<std::size_t>(n));
+    for (std::size_t end; (end = data.find('\n')) != data.npos; data.remove_prefix(end + 1)) {
+      if (carried.empty()) {
+        progress.add(data.substr(0, end), "line", ++lineNumber);
+      } else {
+        carried.append(data.substr(0, end));
+        progress.add(carried, "line", ++lineNumber);
+        carried.clear();
+      }
+      if (!progress.output.writeIfFull()) return 1;
+    }
+    carried.append(data);
+  }
+  if (!carried.empty()) progress.add(carried, "line", ++lineNumber);
+  return progress.output.flush() && !progress.anyBad ? 0 : 1;
+}
+
+}  // namespace footinch

@@ -1,0 +1,175 @@
+#include "control/tape_listing.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "console/utf8.h"
+#include "control/command_line.h"
+#include "control/csv.h"
+#include "dimension/parser.h"
+#include "dimension/tape.h"
+#include "dimension/tape_line.h"
+
+namespace footinch {
+namespace {
+
+// The dimension as written takes at least this many columns before "#= ".
+constexpr std::size_t kWrittenColumns = 20;
+constexpr std::string_view kFigures = "#= ";
+constexpr std::string_view kCommentMark = "  # ";
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool isDimensionCharacter(char c) {
+  return (c >= '0' && c <= '9') || c == '.' || c == '\'' || c == '"' || c == '-' || c == '/';
+}
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// The character at text[i] as a complaint names it: 'x', or a control
+// character by its number, or a byte that is no UTF-8 by its value.
+std::string nameOfCharacter(std::string_view text, std::size_t i) {
+  const auto byte = static_cast<unsigned char>(text[i]);
+  char name[32];
+  if (byte >= 0x80) {
+    std::size_t next = i;
+    if (const std::optional<char32_t> c = decodeUtf8At(text, next); c && *c >= 0xA0) {
+      std::snprintf(name, sizeof name, " (U+%04X)", static_cast<unsigned>(*c));
+      std::string named = "'";
+      named.append(text.substr(i, next - i)).append("'").append(name);
+      return named;
+    }
+    std::snprintf(name, sizeof name, "the byte 0x%02X", byte);
+    return name;
+  }
+  if (byte < 0x20 || byte == 0x7F) {
+    std::snprintf(name, sizeof name, "the control character %u", byte);
+    return name;
+  }
+  return std::string{'\'', static_cast<char>(byte), '\''};
+}
+
+void appendShortestDecimal(std::string& out, double value) {
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  out.append(text, result.ptr);
+}
+
+// A half of the tape line without the blanks it starts with.
+std::string_view withoutLeadingBlanks(std::string_view half) {
+  while (!half.empty() && half.front() == ' ') half.remove_prefix(1);
+  return half;
+}
+
+}  // namespace
+
+ListLine readListLine(std::string_view line) {
+  ListLine result;
+  std::string_view body = line;
+  const std::size_t mark = line.find('#');
+  if (mark != line.npos) {
+    body = line.substr(0, mark);
+    std::string_view rest = line.substr(mark + 1);
+    if (rest.starts_with('=')) {
+      // footinch's own figures, up to the comment that may follow them.
+      const std::size_t comment = rest.find('#');
+      rest = comment == rest.npos ? std::string_view{} : rest.substr(comment + 1);
+    }
+    result.comment = trimmed(rest);
+  }
+  result.written = trimmed(body);
+
+  std::string dimension;
+  dimension.reserve(result.written.size());
+  for (const char c : result.written)
+    if (!isBlank(c)) dimension += c;
+  if (dimension == "C" || dimension == "c") {
+    result.kind = ListLine::Kind::Restart;
+    return result;
+  }
+  for (std::size_t i = 0; i < result.written.size(); ++i) {
+    const char c = result.written[i];
+    if (isBlank(c) || isDimensionCharacter(c)) continue;
+    result.kind = ListLine::Kind::Bad;
+    result.complaint = nameOfCharacter(result.written, i) + " is no part of a dimension";
+    return result;
+  }
+
+  const DimensionParts parts = parseDimension(dimension);
+  if (!parts.hasEntry) return result;  // nothing but minus signs, or nothing at all
+  result.entry = entryValue(parts);
+  if (!std::isfinite(result.entry)) {
+    result.kind = ListLine::Kind::Bad;
+    result.complaint = "a number too large to hold";
+    return result;
+  }
+  result.kind = ListLine::Kind::Entry;
+  return result;
+}
+
+void appendTapeText(std::string& out, std::string_view written, double entry, double total,
+                    std::string_view comment) {
+  const std::size_t start = out.size();
+  out += written;
+  if (out.size() - start < kWrittenColumns) out.resize(start + kWrittenColumns, ' ');
+  out += kFigures;
+  appendEntryHalf(out, entry);
+  appendTotalHalf(out, total);
+  if (!comment.empty()) out.append(kCommentMark).append(comment);
+  out += '\n';
+}
+
+std::string sessionHeader(const std::tm& localTime) {
+  char when[32];
+  std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", &localTime);
+  std::string header = "# ";
+  header.append(versionText()).append(", tape of ").append(when).append("\n");
+  return header;
+}
+
+void ListAdder::begin(std::string& out) const {
+  if (format_ == Format::Csv)
+    appendCsvRow(out, {"input", "entry_inches", "total_inches", "entry", "total", "comment"});
+}
+
+bool ListAdder::add(std::string_view line, std::string& out, std::string& complaint) {
+  ListLine read = readListLine(line);
+  const bool text = format_ == Format::Text;
+  switch (read.kind) {
+    case ListLine::Kind::NoEntry:
+    case ListLine::Kind::Bad:
+      if (text) out.append(line).append("\n");
+      if (read.kind == ListLine::Kind::NoEntry) return true;
+      complaint = std::move(read.complaint);
+      return false;
+    case ListLine::Kind::Restart:
+      total_ = 0;
+      if (text)
+        out.append(line).append("\n");
+      else
+        appendCsvRow(out, {"C", "", "", "", "", ""});
+      return true;
+    case ListLine::Kind::Entry:
+      break;
+  }
+  total_ += read.entry;
+  if (text) {
+    appendTapeText(out, read.written, read.entry, total_, read.comment);
+    return true;
+  }
+  std::string entryInches, totalInches, entryHalf, totalHalf;
+  appendShortestDecimal(entryInches, read.entry);
+  appendShortestDecimal(totalInches, total_);
+  appendEntryHalf(entryHalf, read.entry);
+  appendTotalHalf(totalHalf, total_);
+  appendCsvRow(out, {read.written, entryInches, totalInches, withoutLeadingBlanks(entryHalf),
+                     withoutLeadingBlanks(totalHalf), read.comment});
+  return true;
+}
+
+}  // namespace footinch

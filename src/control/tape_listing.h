@@ -1,0 +1,60 @@
+// Adding up a list: each line of a list (or each argument) read as a dimension
+// by the machine's own parser and tape arithmetic, and the tape written out as
+// text lines or CSV rows. The same text lines make the tape record of a
+// full-screen session.
+//
+// A text line is the dimension as written, padded to 20 columns, "#= ", the
+// 33 columns of the tape line as the screen shows it, and "  # " and the
+// comment when there is one. Read back, "#=" and what follows it up to the
+// next "#" are ignored, so the output is itself a valid list.
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <string_view>
+
+namespace footinch {
+
+// What one line of a list holds.
+struct ListLine {
+  enum class Kind {
+    NoEntry,  // empty, minus signs only, or a comment only: copied as it is
+    Entry,
+    Restart,  // C or c alone: the totals begin again from 0
+    Bad,      // a character that is no part of a dimension, or a number too large
+  };
+  Kind kind = Kind::NoEntry;
+  std::string_view written;  // the dimension as written, without blanks at its ends
+  std::string_view comment;  // the comment's text without blanks at its ends; empty when none
+  double entry = 0;          // for Entry: the value the machine's tape stores
+  std::string complaint;     // for Bad: what is wrong, naming the character
+};
+
+ListLine readListLine(std::string_view line);
+
+// The text line of an entry, with its line end.
+void appendTapeText(std::string& out, std::string_view written, double entry, double total,
+                    std::string_view comment);
+
+// The comment line that starts a session's tape record, with its line end:
+// "# footinch X.Y.Z, tape of YYYY-MM-DD HH:MM".
+std::string sessionHeader(const std::tm& localTime);
+
+// A list being added up, line by line, into text or CSV.
+class ListAdder {
+ public:
+  enum class Format { Text, Csv };
+  explicit ListAdder(Format format) : format_(format) {}
+
+  // The CSV header row; nothing for text.
+  void begin(std::string& out) const;
+  // Adds one line (without its line end) and appends what it gives to `out`.
+  // For a bad line, returns false with what is wrong in `complaint`.
+  bool add(std::string_view line, std::string& out, std::string& complaint);
+
+ private:
+  Format format_;
+  double total_ = 0;
+};
+
+}  // namespace footinch

@@ -1,0 +1,84 @@
+#include "control/tape_record.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+namespace footinch {
+
+std::unique_ptr<TapeRecord> TapeRecord::open(const std::string& path, std::string& whyNot) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    whyNot = "cannot write the tape to " + path + ": " + std::strerror(errno);
+    return nullptr;
+  }
+  std::unique_ptr<TapeRecord> record(new TapeRecord(fd, path));
+  std::string header;
+  record->writeSessionHeader(header);
+  if (!record->append(std::move(header))) ++record->otherLinesLost_;
+  return record;
+}
+
+TapeRecord::TapeRecord(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+
+TapeRecord::~TapeRecord() { ::close(fd_); }
+
+void TapeRecord::writeSessionHeader(std::string& out) const {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  out += sessionHeader(local);
+}
+
+void TapeRecord::entryConfirmed(std::string_view line) {
+  std::string text;
+  std::string complaint;
+  lines_.add(line, text, complaint);
+  if (!append(std::move(text))) ++entriesLost_;
+}
+
+void TapeRecord::tapeRestarted() {
+  std::string text;
+  std::string complaint;
+  lines_.add("C", text, complaint);
+  writeSessionHeader(text);
+  if (!append(std::move(text))) ++otherLinesLost_;
+}
+
+bool TapeRecord::append(std::string text) {
+  // After a write that stopped short, end the broken line first, so that the
+  // next entry stands on a line of its own.
+  if (lineOpen_) text.insert(text.begin(), '\n');
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      lastError_ = n < 0 ? errno : EIO;
+      // Nothing of it written leaves the file as it was.
+      if (done > 0) lineOpen_ = true;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  lineOpen_ = false;
+  return true;
+}
+
+std::string TapeRecord::shortfall() const {
+  if (entriesLost_ == 0 && otherLinesLost_ == 0) return {};
+  std::string what;
+  if (entriesLost_ == 1) {
+    what = "1 entry was not recorded";
+  } else if (entriesLost_ > 1) {
+    what = std::to_string(entriesLost_) + " entries were not recorded";
+  } else {
+    what = "every entry was recorded, but not every comment line";
+  }
+  return "the tape " + path_ + " is incomplete: " + what + " (" + std::strerror(lastError_) + ")";
+}
+
+}  // namespace footinch

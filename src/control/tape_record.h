@@ -1,0 +1,47 @@
+// The tape record: every confirmed entry of a full-screen session appended to
+// a file at once, one write(2) an entry on a file opened for appending, so
+// that a killed program or a closed terminal loses no confirmed entry.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "control/tape_listing.h"
+#include "control/tape_observer.h"
+
+namespace footinch {
+
+class TapeRecord : public TapeObserver {
+ public:
+  // Opens (or creates, mode 0666 less the umask) `path` for appending and
+  // writes the session's first comment line; nullptr with the reason in
+  // `whyNot` when it cannot be opened.
+  static std::unique_ptr<TapeRecord> open(const std::string& path, std::string& whyNot);
+  ~TapeRecord() override;
+  TapeRecord(const TapeRecord&) = delete;
+  TapeRecord& operator=(const TapeRecord&) = delete;
+
+  void entryConfirmed(std::string_view line) override;
+  void tapeRestarted() override;
+
+  // Empty when every line was written; else what to say once the terminal
+  // is given back (how many entries are missing, and why).
+  std::string shortfall() const;
+
+ private:
+  TapeRecord(int fd, std::string path);
+  void writeSessionHeader(std::string& out) const;
+  // Writes `text` whole; false (and the reason kept) when it cannot.
+  bool append(std::string text);
+
+  int fd_;
+  std::string path_;
+  ListAdder lines_{ListAdder::Format::Text};
+  int entriesLost_ = 0;
+  int otherLinesLost_ = 0;
+  bool lineOpen_ = false;  // a write stopped short: the file ends inside a line
+  int lastError_ = 0;
+};
+
+}  // namespace footinch
