@@ -298,8 +298,8 @@ TEST_P(FootinchWithoutTerminal, SaysSoInOneLineAndEndsWithStatus1) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, FootinchWithoutTerminal,
-                         ::testing::Values(NoTerminal{"input", Stream::Null, Stream::Terminal},
-                                           NoTerminal{"output", Stream::Terminal, Stream::Pipe}),
+                         // Standard input not a terminal is a list to add up.
+                         ::testing::Values(NoTerminal{"output", Stream::Terminal, Stream::Pipe}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

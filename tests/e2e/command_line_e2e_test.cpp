@@ -1,0 +1,423 @@
+// The real program's command line: --help and --version, the refusals that
+// leave the terminal alone, adding up a list from arguments and standard input,
+// output that cannot be written, and the tape record of a full-screen session
+// kept through a SIGKILL and past the 38 lines the screen shows.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "e2e/footinch_session.h"
+#include "e2e/pty_terminal.h"
+
+extern char** environ;
+
+namespace footinch::e2e {
+namespace {
+
+// A file of its own in a fresh directory, removed at the end of the test.
+class Scratch {
+ public:
+  Scratch() {
+    char pattern[] = "/tmp/footinch-e2e-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    if (made == nullptr) throw std::runtime_error("no scratch directory");
+    dir_ = made;
+  }
+  ~Scratch() {
+    for (const std::string& name : names_) unlink(path(name).c_str());
+    rmdir(dir_.c_str());
+  }
+  std::string path(const std::string& name) {
+    if (std::find(names_.begin(), names_.end(), name) == names_.end()) names_.push_back(name);
+    return dir_ + "/" + name;
+  }
+  std::string write(const std::string& name, const std::string& text) {
+    std::ofstream(path(name), std::ios::binary) << text;
+    return path(name);
+  }
+  static std::string read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  const std::string& dir() const { return dir_; }
+
+ private:
+  std::string dir_;
+  std::vector<std::string> names_;
+};
+
+struct Finished {
+  int status = -1;  // the exit status; -1 when it ended otherwise
+  std::string out, err;
+};
+
+// Runs footinch without a terminal: standard input from `inputPath`, standard
+// output to `outputPath` (a scratch file when empty), standard error captured.
+Finished runWithoutTerminal(const std::vector<std::string>& args, const std::string& inputPath,
+                            std::string outputPath = {}) {
+  Scratch scratch;
+  const bool outputCaptured = outputPath.empty();
+  if (outputCaptured) outputPath = scratch.path("out");
+  const std::string errorPath = scratch.path("err");
+
+  std::vector<std::string> argv{FOOTINCH_PROGRAM};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> pointers;
+  for (std::string& a : argv) pointers.push_back(a.data());
+  pointers.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, inputPath.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  pid_t pid = -1;
+  const int started =
+      posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, pointers.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (started != 0) throw std::runtime_error("cannot start footinch");
+  int status = 0;
+  waitpid(pid, &status, 0);
+
+  Finished finished;
+  finished.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (outputCaptured) finished.out = Scratch::read(outputPath);
+  finished.err = Scratch::read(errorPath);
+  return finished;
+}
+
+Finished addUp(const std::vector<std::string>& args, const std::string& input = {}) {
+  Scratch scratch;
+  return runWithoutTerminal(args, scratch.write("in", input));
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// ---------------------------------------------------------------------------
+// Help, version and the refusals
+
+TEST(CommandLine, HelpAndVersionGoToStandardOutputWithStatus0) {
+  for (const char* option : {"-h", "--help"}) {
+    const Finished f = addUp({option});
+    EXPECT_EQ(f.status, 0) << option;
+    EXPECT_TRUE(f.out.starts_with("Usage: footinch")) << f.out;
+    EXPECT_NE(f.out.find("--tape FILE"), std::string::npos) << f.out;
+    EXPECT_EQ(f.err, "");
+  }
+  for (const char* option : {"-V", "--version"}) {
+    const Finished f = addUp({option});
+    EXPECT_EQ(f.status, 0) << option;
+    EXPECT_EQ(f.out, "footinch " FOOTINCH_VERSION "\n");
+    EXPECT_EQ(f.err, "");
+  }
+}
+
+struct Refusal {
+  std::vector<std::string> args;
+  int status;
+  std::string named;  // what the one line names
+};
+
+void PrintTo(const Refusal& r, std::ostream* os) {
+  for (const std::string& a : r.args) *os << "[" << a << "]";
+}
+
+class Refused : public ::testing::TestWithParam<Refusal> {};
+
+// In a terminal: one line on standard error, the status, and the terminal
+// neither written to nor set.
+TEST_P(Refused, InOneLineWithTheTerminalUntouched) {
+  const Refusal& r = GetParam();
+  PtyOptions options = footinch();
+  options.argv.insert(options.argv.end(), r.args.begin(), r.args.end());
+  options.errors = Stream::Pipe;
+  PtyTerminal t(options);
+  const ExitStatus status = t.waitExit(kWait);
+  EXPECT_EQ(status, ExitStatus::exited(r.status)) << status.describe();
+  const std::string& said = t.capturedErrors();
+  EXPECT_TRUE(said.starts_with("footinch: ")) << said;
+  EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+  EXPECT_NE(said.find(r.named), std::string::npos) << said;
+  if (r.status == 2) {
+    EXPECT_NE(said.find("footinch --help"), std::string::npos) << said;
+  }
+  EXPECT_EQ(t.outputBytes(), 0u) << t.output();
+  EXPECT_TRUE(sameSettings(t.settingsAtStart(), t.settingsNow()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Refused,
+    ::testing::Values(
+        Refusal{{"--bogus"}, 2, "'--bogus'"}, Refusal{{"-x"}, 2, "'-x'"},
+        Refusal{{"--tape"}, 2, "'--tape' needs a FILE"}, Refusal{{"-t"}, 2, "'-t' needs a FILE"},
+        Refusal{{"--csv"}, 2, "--csv"}, Refusal{{"--tape", "t.txt", "3"}, 2, "--tape"},
+        Refusal{{"--tape", "/"}, 1, "cannot write the tape to /: Is a directory"},
+        Refusal{{"-t", "/no/such/dir/t.txt"},
+                1,
+                "cannot write the tape to /no/such/dir/t.txt: No such file or directory"}));
+
+TEST(CommandLine, OutputNotATerminalPointsToTheListForm) {
+  PtyOptions options = footinch();
+  options.output = Stream::Pipe;
+  options.errors = Stream::Pipe;
+  PtyTerminal t(options);
+  EXPECT_EQ(t.waitExit(kWait), ExitStatus::exited(1));
+  EXPECT_NE(t.capturedErrors().find("footinch < FILE"), std::string::npos) << t.capturedErrors();
+  EXPECT_EQ(t.capturedErrors().find('\n'), t.capturedErrors().size() - 1);
+  EXPECT_TRUE(t.capturedOutput().empty());
+  EXPECT_EQ(t.outputBytes(), 0u);
+}
+
+// Standard input not a terminal: the list is read from it, whatever standard
+// output is; an empty list gives nothing, and the terminal is left alone.
+TEST(CommandLine, InputNotATerminalIsTheList) {
+  PtyOptions options = footinch();
+  options.input = Stream::Null;
+  options.errors = Stream::Pipe;
+  PtyTerminal t(options);
+  EXPECT_EQ(t.waitExit(kWait), ExitStatus::exited(0));
+  EXPECT_EQ(t.capturedErrors(), "");
+  EXPECT_EQ(t.outputBytes(), 0u) << t.output();
+  EXPECT_TRUE(sameSettings(t.settingsAtStart(), t.settingsNow()));
+}
+
+// ---------------------------------------------------------------------------
+// Adding up a list
+
+const std::string kCutList =
+    "# kitchen cut list\n"
+    "6'3-1/2      # door header\n"
+    "-2'1\n"
+    "\n"
+    "2 x 4\n"
+    "3-1/4\"\n"
+    "C\n"
+    "1/3\n"
+    "1/3\n"
+    "1/3";  // the last line without a line end
+
+const std::string kCutListAdded =
+    "# kitchen cut list\n"
+    "6'3-1/2             #=     6' 3- 1/ 2\"       6' 3- 1/ 2\"  # door header\n"
+    "-2'1                #= -   2' 1- 0/16\"       4' 2- 1/ 2\"\n"
+    "\n"
+    "2 x 4\n"
+    "3-1/4\"              #=     0' 3- 1/ 4\"       4' 5- 3/ 4\"\n"
+    "C\n"
+    "1/3                 #=     0' 0- 5/16\"       0' 0- 5/16\"\n"
+    "1/3                 #=     0' 0- 5/16\"       0' 0-11/16\"\n"
+    "1/3                 #=     0' 0- 5/16\"       0' 1- 0/16\"\n";
+
+TEST(AddingUpAList, FromStandardInputWithABadLine) {
+  const Finished f = addUp({}, kCutList);
+  EXPECT_EQ(f.out, kCutListAdded);
+  EXPECT_EQ(f.err, "footinch: line 5: 'x' is no part of a dimension\n");
+  EXPECT_EQ(f.status, 1);
+}
+
+TEST(AddingUpAList, ItsOutputReadBackIsTheSameOutput) {
+  Scratch scratch;
+  const Finished once = addUp({}, "6' 3-1/2 # header\n-2'1\n\n# note\nC\n10000'\n-0\n");
+  ASSERT_EQ(once.status, 0) << once.err;
+  const Finished twice = addUp({}, once.out);
+  EXPECT_EQ(twice.status, 0) << twice.err;
+  EXPECT_EQ(twice.out, once.out);
+}
+
+TEST(AddingUpAList, FromArgumentsNamingTheBadOnesByPosition) {
+  const Finished f = addUp({"--csv", "6'3-1/2", "-2'1", "6ft", "--", "C", "1/3"});
+  EXPECT_EQ(f.out,
+            "input,entry_inches,total_inches,entry,total,comment\r\n"
+            "6'3-1/2,75.5,75.5,\"6' 3- 1/ 2\"\"\",\"6' 3- 1/ 2\"\"\",\r\n"
+            "-2'1,-25,50.5,\"-   2' 1- 0/16\"\"\",\"4' 2- 1/ 2\"\"\",\r\n"
+            "C,,,,,\r\n"
+            "1/3,0.3333333333333333,0.3333333333333333,\"0' 0- 5/16\"\"\",\"0' 0- 5/16\"\"\",\r\n");
+  // After the first dimension "--" is one more argument: minus signs only, no entry.
+  EXPECT_EQ(f.err, "footinch: argument 4: 'f' is no part of a dimension\n");
+  EXPECT_EQ(f.status, 1);
+
+  const Finished fine = addUp({"--", "-3-1/4", "-.5"});
+  EXPECT_EQ(fine.status, 0) << fine.err;
+  EXPECT_EQ(linesOf(fine.out).size(), 2u) << fine.out;
+}
+
+TEST(AddingUpAList, ANumberTooLargeMakesNoEntry) {
+  const std::string huge(39, '9');
+  const Finished f = addUp({}, "3\n" + huge + "\n-1\n");
+  EXPECT_EQ(f.status, 1);
+  EXPECT_EQ(f.err, "footinch: line 2: a number too large to hold\n");
+  EXPECT_EQ(f.out, "3                   #=     0' 3- 0/16\"       0' 3- 0/16\"\n" + huge +
+                       "\n"
+                       "-1                  #= -   0' 1- 0/16\"       0' 2- 0/16\"\n");
+}
+
+// Nothing is reported as success that was not written.
+TEST(AddingUpAList, OutputThatCannotBeWrittenEndsWithStatus1) {
+  Scratch scratch;
+  std::string many;
+  for (int n = 0; n < 20000; ++n) many += "6'3-1/2\n";
+  const std::string input = scratch.write("in", many);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, std::vector<std::string>{"--csv"}}) {
+    const Finished f = runWithoutTerminal(args, input, "/dev/full");
+    EXPECT_EQ(f.status, 1);
+    EXPECT_EQ(f.err, "footinch: cannot write the output: No space left on device\n");
+  }
+  const Finished small = runWithoutTerminal({"3"}, input, "/dev/full");
+  EXPECT_EQ(small.status, 1);
+  EXPECT_NE(small.err.find("No space left on device"), std::string::npos) << small.err;
+}
+
+TEST(AddingUpAList, InputThatCannotBeReadEndsWithStatus1) {
+  const Finished f = runWithoutTerminal({}, "/");
+  EXPECT_EQ(f.status, 1);
+  EXPECT_EQ(f.err, "footinch: cannot read standard input: Is a directory\n");
+}
+
+// ---------------------------------------------------------------------------
+// The tape record
+
+const std::regex kSessionHeader("# footinch " FOOTINCH_VERSION
+                                ", tape of \\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}");
+
+constexpr char kLimitMessageText[] = "Max. Number of Entries Exceeded";
+
+// The tape line a slot shows on the screen, columns 44 to 76.
+std::string shownTapeLine(const PtyTerminal& t, int slot) { return t.text(slot + 3, 44, 33); }
+
+void typeEntry(PtyTerminal& t, const std::string& line) {
+  t.type(line);
+  ASSERT_TRUE(fieldShows(t, line));
+  t.type("\r");
+  ASSERT_TRUE(fieldShows(t, ""));
+}
+
+TEST(TapeRecord, KeepsEveryConfirmedEntryThroughASigkill) {
+  Scratch scratch;
+  const std::string record = scratch.path("tape.txt");
+  PtyOptions options = footinch();
+  options.argv.insert(options.argv.end(), {"--tape", record});
+  PtyTerminal t(options);
+  ASSERT_TRUE(started(t));
+
+  const std::vector<std::string> typed = {"6'3-1/2", "-2'1", "1-1/3"};
+  std::vector<std::string> shown;
+  for (const std::string& line : typed) {
+    typeEntry(t, line);
+    shown.push_back(shownTapeLine(t, static_cast<int>(shown.size()) + 1));
+  }
+  t.type("c");
+  ASSERT_TRUE(t.waitUntil([&] { return shownTapeLine(t, 1) != shown[0]; }, kWait)) << t.dump();
+  t.type("4");  // typed, never confirmed: not recorded
+  ASSERT_TRUE(fieldShows(t, "4"));
+  t.sendSignal(SIGKILL);
+  EXPECT_EQ(t.waitExit(kWait), ExitStatus::signalled(SIGKILL));
+
+  const std::vector<std::string> lines = linesOf(Scratch::read(record));
+  ASSERT_EQ(lines.size(), 6u) << Scratch::read(record);
+  EXPECT_TRUE(std::regex_match(lines[0], kSessionHeader)) << lines[0];
+  for (std::size_t i = 0; i < typed.size(); ++i) {
+    // The line as typed, padded to 20 columns, "#= " and the screen's figures.
+    EXPECT_EQ(lines[i + 1], typed[i] + std::string(20 - typed[i].size(), ' ') + "#= " + shown[i]);
+  }
+  EXPECT_EQ(lines[4], "C");
+  EXPECT_TRUE(std::regex_match(lines[5], kSessionHeader)) << lines[5];
+
+  // The record read as a list gives the record again: the same figures.
+  const Finished again = runWithoutTerminal({}, record);
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, Scratch::read(record));
+
+  // Created with 0666 less the umask.
+  const mode_t mask = umask(0);
+  umask(mask);
+  struct stat info {};
+  ASSERT_EQ(stat(record.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
+}
+
+TEST(TapeRecord, KeepsEntriesPastTheShownTapeWithTheirTrueTotals) {
+  Scratch scratch;
+  const std::string record = scratch.write("tape.txt", "# kept from before\n");
+  PtyOptions options = footinch();
+  options.argv.insert(options.argv.end(), {"-t", record});
+  PtyTerminal t(options);
+  ASSERT_TRUE(started(t));
+  for (int n = 1; n <= 41; ++n) t.type("1\r");
+  ASSERT_TRUE(t.waitUntil([&] { return t.find(kLimitMessageText).has_value(); }, kWait))
+      << t.dump();
+  ASSERT_TRUE(fieldShows(t, ""));
+  t.type("q");
+  EXPECT_EQ(t.waitExit(kWait), ExitStatus::exited(0));
+  expectTerminalGivenBack(t);
+
+  const std::string kept = Scratch::read(record);
+  const std::vector<std::string> lines = linesOf(kept);
+  ASSERT_EQ(lines.size(), 43u) << kept;
+  EXPECT_EQ(lines[0], "# kept from before");
+  EXPECT_TRUE(std::regex_match(lines[1], kSessionHeader)) << lines[1];
+  EXPECT_EQ(lines[2], "1                   #=     0' 1- 0/16\"       0' 1- 0/16\"");
+  EXPECT_EQ(lines[39], "1                   #=     0' 1- 0/16\"       3' 2- 0/16\"");
+  EXPECT_EQ(lines[42], "1                   #=     0' 1- 0/16\"       3' 5- 0/16\"");
+  const Finished again = runWithoutTerminal({}, record);
+  EXPECT_EQ(again.out, kept);
+}
+
+// A write that fails: the session goes on, and once the terminal is given
+// back footinch says how many entries were not recorded.
+TEST(TapeRecord, SaysHowManyEntriesWereNotRecorded) {
+  PtyOptions options = footinch();
+  options.argv.insert(options.argv.end(), {"--tape=/dev/full"});
+  options.errors = Stream::Pipe;
+  PtyTerminal t(options);
+  ASSERT_TRUE(started(t));
+  for (const char* line : {"3", "4", "5"}) typeEntry(t, line);
+  EXPECT_EQ(shownTapeLine(t, 3), std::string("    0' 5- 0/16\"       1' 0- 0/16\""));
+  EXPECT_EQ(t.capturedErrors(), "");
+  t.type("q");
+  EXPECT_EQ(t.waitExit(kWait), ExitStatus::exited(1));
+  expectTerminalGivenBack(t);
+  EXPECT_EQ(t.capturedErrors(),
+            "footinch: the tape /dev/full is incomplete: 3 entries were not recorded (No space "
+            "left on device)\n");
+}
+
+// ---------------------------------------------------------------------------
+// A paste far longer than any line
+
+TEST(LongPaste, OfAMillionCharactersLeavesTheLineAt4000AndQuitsAtOnce) {
+  PtyTerminal t(footinch());
+  ASSERT_TRUE(started(t));
+  t.type(std::string(3999, '1') + "2" + std::string(996000, '3'), Milliseconds(20000));
+  // The line is written whole from row 11: its 4 000th character ends row 42.
+  ASSERT_TRUE(t.waitUntil([&] { return t.cell(42, 80).glyph == "2"; }, Milliseconds(20000)))
+      << t.dump();
+  t.type("q");
+  EXPECT_EQ(t.waitExit(kWait), ExitStatus::exited(0));
+  expectTerminalGivenBack(t);
+}
+
+}  // namespace
+}  // namespace footinch::e2e
