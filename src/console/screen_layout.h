@@ -19,6 +19,7 @@ inline constexpr int kFieldWidth = 22;
 // (an entry half of 15 and a total half of 18), rows 4 to 41.
 inline constexpr int kTapeColumn = 44;
 inline constexpr int kTapeLineWidth = 33;
+inline constexpr int kTapeEntryWidth = 15;  // the total half follows from column 59
 inline constexpr int kRowsAboveTape = 3;
 inline constexpr int tapeRow(int slot) { return slot + kRowsAboveTape; }
 // The limit message's row, the row of the 38th line.

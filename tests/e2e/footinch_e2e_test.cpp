@@ -13,22 +13,16 @@
 namespace footinch::e2e {
 namespace {
 
-struct Size {
-  int rows, columns;
-};
-
-void PrintTo(const Size& size, std::ostream* out) { *out << size.columns << "x" << size.rows; }
-
 class FootinchTyping : public ::testing::TestWithParam<Size> {};
 
 TEST_P(FootinchTyping, ShowsEachKeyOfADimensionInTheInputFieldInWhiteOnBlue) {
-  PtyTerminal t(footinch(GetParam().rows, GetParam().columns));
+  PtyTerminal t(footinch(GetParam()));
   ASSERT_TRUE(started(t));
   const std::string dimension = "6'3-1/2";
   for (std::size_t n = 1; n <= dimension.size(); ++n) {
     t.type(dimension.substr(n - 1, 1));
     ASSERT_TRUE(fieldShows(t, dimension.substr(0, n)));
-    expectFieldColours(t);
+    EXPECT_TRUE(fieldInWhiteOnBlue(t));
   }
   // As the program sends them: white and blue of the 256-colour palette.
   EXPECT_EQ(t.cell(kFieldRow, kFieldColumn).foreground, TermColour::indexed(xterm256IndexOf(15)));
@@ -36,11 +30,8 @@ TEST_P(FootinchTyping, ShowsEachKeyOfADimensionInTheInputFieldInWhiteOnBlue) {
 }
 
 // The 80x43 screen stands at the top left of a larger terminal.
-INSTANTIATE_TEST_SUITE_P(Terminals, FootinchTyping, ::testing::Values(Size{43, 80}, Size{50, 100}),
-                         [](const auto& info) {
-                           return std::to_string(info.param.columns) + "x" +
-                                  std::to_string(info.param.rows);
-                         });
+INSTANTIATE_TEST_SUITE_P(Terminals, FootinchTyping, ::testing::Values(kScreenSize, Size{100, 50}),
+                         [](const auto& info) { return nameOf(info.param); });
 
 TEST(Footinch, TakesKeysTypedFasterThanItHandlesThemInOrder) {
   PtyTerminal t(footinch());
@@ -66,7 +57,7 @@ TEST_P(FootinchBackspace, ErasesTheLastCharacter) {
   ASSERT_TRUE(fieldShows(t, "6'3-1/2"));
   t.type(GetParam().key);
   ASSERT_TRUE(fieldShows(t, "6'3-1/"));
-  expectFieldColours(t);
+  EXPECT_TRUE(fieldInWhiteOnBlue(t));
   t.type("4");
   EXPECT_TRUE(fieldShows(t, "6'3-1/4"));
 }
@@ -78,11 +69,9 @@ TEST_P(FootinchBackspace, OnAnEmptyLineLeavesTheFieldBlank) {
   ASSERT_TRUE(fieldShows(t, "7"));
   t.type(GetParam().key);
   ASSERT_TRUE(fieldShows(t, ""));
+  EXPECT_TRUE(fieldInWhiteOnBlue(t));
+  // Once the digit after it shows, the second Backspace has been handled.
   t.type(GetParam().key);
-  t.settle(kKeyHandled);
-  ASSERT_TRUE(t.running());
-  EXPECT_TRUE(fieldShows(t, ""));
-  expectFieldColours(t);
   t.type("8");
   EXPECT_TRUE(fieldShows(t, "8"));
 }
@@ -99,61 +88,78 @@ struct InertKey {
   const char* bytes;
 };
 
-void PrintTo(const InertKey& key, std::ostream* out) { *out << key.name; }
+constexpr InertKey kInertKeys[] = {
+    {"up_arrow", "\x1b[A"},
+    {"up_arrow_ss3", "\x1bOA"},
+    {"ctrl_up", "\x1b[1;5A"},
+    {"delete_key", "\x1b[3~"},
+    {"home", "\x1b[H"},
+    {"f1", "\x1bOP"},
+    {"f5", "\x1b[15~"},
+    {"csi_u_ctrl_q", "\x1b[113;5u"},
+    {"alt_q", "\x1bq"},
+    {"alt_shift_q", "\x1bQ"},
+    {"alt_c",
+     "\x1b"
+     "c"},
+    {"alt_digit",
+     "\x1b"
+     "5"},
+    {"ctrl_c", "\x03"},
+    {"ctrl_z", "\x1a"},
+    {"ctrl_backslash", "\x1c"},
+    {"ctrl_s", "\x13"},
+    {"ctrl_q", "\x11"},
+    {"ctrl_v", "\x16"},
+    {"ctrl_d", "\x04"},
+    {"tab", "\t"},
+    {"letter_x", "x"},
+};
 
-class FootinchInertKey : public ::testing::TestWithParam<InertKey> {};
+// The screen shows `expected` cell for cell; else the first cell that differs.
+::testing::AssertionResult showsAsBefore(const PtyTerminal& t, const std::vector<Cell>& expected) {
+  const std::vector<Cell> now = t.snapshot();
+  const std::size_t columns = static_cast<std::size_t>(t.columns());
+  for (std::size_t i = 0; i < now.size(); ++i) {
+    if (now[i] == expected[i]) continue;
+    return ::testing::AssertionFailure()
+           << "row " << i / columns + 1 << ", column " << i % columns + 1 << " changed from "
+           << describe(expected[i]) << " to " << describe(now[i]) << "\n"
+           << t.dump();
+  }
+  return ::testing::AssertionSuccess();
+}
 
-TEST_P(FootinchInertKey, ChangesNothing) {
+// One session for all of them, as none changes the terminal: each key is
+// followed by a digit, and once the digit shows the key before it has been
+// handled too. The screen then shows what it showed with nothing but the
+// digit added, and Backspace takes the digit away again for the next key.
+TEST(FootinchInertKeys, ChangeNothing) {
   PtyTerminal t(footinch());
   ASSERT_TRUE(started(t));
   t.type("6'");
   ASSERT_TRUE(fieldShows(t, "6'"));
-  t.settle(Milliseconds(50));
   const std::vector<Cell> before = t.snapshot();
-
-  t.type(GetParam().bytes);
-  t.settle(kKeyHandled);
-  ASSERT_TRUE(t.running()) << t.waitExit(Milliseconds(0)).describe();
-  // The next key is handled, so the one before it has been: the screen shows
-  // what it showed, with nothing but that key added.
   t.type("3");
   ASSERT_TRUE(fieldShows(t, "6'3"));
-  std::vector<Cell> expected = before;
-  const std::size_t columns = static_cast<std::size_t>(t.columns());
-  expected[(kFieldRow - 1) * columns + (kFieldColumn + 2) - 1] =
-      t.cell(kFieldRow, kFieldColumn + 2);
-  const std::vector<Cell> after = t.snapshot();
-  for (std::size_t i = 0; i < after.size(); ++i) {
-    if (after[i] == expected[i]) continue;
-    ADD_FAILURE() << "row " << i / columns + 1 << ", column " << i % columns + 1
-                  << " changed from [" << expected[i].glyph << "] "
-                  << expected[i].foreground.describe() << " on "
-                  << expected[i].background.describe() << " to [" << after[i].glyph << "] "
-                  << after[i].foreground.describe() << " on " << after[i].background.describe()
-                  << "\n"
-                  << t.dump();
-    break;
-  }
-}
+  const std::vector<Cell> withTheDigit = t.snapshot();
+  t.type("\x7f");
+  ASSERT_TRUE(fieldShows(t, "6'"));
+  ASSERT_TRUE(showsAsBefore(t, before)) << "Backspace leaves the screen as it was";
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, FootinchInertKey,
-    ::testing::Values(InertKey{"up_arrow", "\x1b[A"}, InertKey{"up_arrow_ss3", "\x1bOA"},
-                      InertKey{"ctrl_up", "\x1b[1;5A"}, InertKey{"delete_key", "\x1b[3~"},
-                      InertKey{"home", "\x1b[H"}, InertKey{"f1", "\x1bOP"},
-                      InertKey{"f5", "\x1b[15~"}, InertKey{"csi_u_ctrl_q", "\x1b[113;5u"},
-                      InertKey{"alt_q", "\x1bq"}, InertKey{"alt_shift_q", "\x1bQ"},
-                      InertKey{"alt_c",
-                               "\x1b"
-                               "c"},
-                      InertKey{"alt_digit",
-                               "\x1b"
-                               "5"},
-                      InertKey{"ctrl_c", "\x03"}, InertKey{"ctrl_z", "\x1a"},
-                      InertKey{"ctrl_backslash", "\x1c"}, InertKey{"ctrl_s", "\x13"},
-                      InertKey{"ctrl_q", "\x11"}, InertKey{"ctrl_v", "\x16"},
-                      InertKey{"ctrl_d", "\x04"}, InertKey{"tab", "\t"}, InertKey{"letter_x", "x"}),
-    [](const auto& info) { return std::string(info.param.name); });
+  for (const InertKey& key : kInertKeys) {
+    SCOPED_TRACE(key.name);
+    // The key on its own, as a terminal sends it, then the digit.
+    t.type(key.bytes);
+    t.type("3");
+    ASSERT_TRUE(fieldShows(t, "6'3"))
+        << (t.running() ? "running" : t.waitExit(Milliseconds(0)).describe());
+    ASSERT_TRUE(showsAsBefore(t, withTheDigit));
+    t.type("\x7f");
+    ASSERT_TRUE(fieldShows(t, "6'"));
+  }
+  EXPECT_TRUE(t.running());
+}
 
 class FootinchRestart : public ::testing::TestWithParam<const char*> {};
 
@@ -163,8 +169,6 @@ TEST_P(FootinchRestart, EmptiesTheInputLine) {
   t.type("6'3-");
   ASSERT_TRUE(fieldShows(t, "6'3-"));
   t.type(GetParam());
-  t.settle(kKeyHandled);
-  ASSERT_TRUE(t.running());
   t.type("1");
   EXPECT_TRUE(fieldShows(t, "1"));
 }
@@ -216,7 +220,7 @@ class FootinchTooSmall : public ::testing::TestWithParam<Size> {};
 
 TEST_P(FootinchTooSmall, StopsWithTheMessagesAndEndsWithStatus1OnAKey) {
   const Size size = GetParam();
-  PtyTerminal t(footinch(size.rows, size.columns));
+  PtyTerminal t(footinch(size));
   // The screen's words, one blank between them, whatever the line breaks.
   auto screenWords = [&] {
     std::string words;
@@ -248,14 +252,11 @@ TEST_P(FootinchTooSmall, StopsWithTheMessagesAndEndsWithStatus1OnAKey) {
   expectTerminalGivenBack(t);
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminals, FootinchTooSmall, ::testing::Values(Size{24, 80}, Size{43, 79}),
-                         [](const auto& info) {
-                           return std::to_string(info.param.columns) + "x" +
-                                  std::to_string(info.param.rows);
-                         });
+INSTANTIATE_TEST_SUITE_P(Terminals, FootinchTooSmall, ::testing::Values(Size{80, 24}, Size{79, 43}),
+                         [](const auto& info) { return nameOf(info.param); });
 
 TEST(Footinch, RunsWhenTheTerminalTakesTheSizeAskedForAndGivesItBack) {
-  PtyOptions options = footinch(24, 80);
+  PtyOptions options = footinch({80, 24});
   options.honourSizeRequests = true;
   PtyTerminal t(options);
   ASSERT_TRUE(started(t));

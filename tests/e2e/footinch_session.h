@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 
+#include "console/screen_layout.h"
 #include "e2e/pty_terminal.h"
+#include "e2e/start_wait.h"
 #include "support/golden.h"
 
 namespace footinch::e2e {
@@ -17,10 +20,26 @@ constexpr Milliseconds kWait(5000);
 // Longer than the program waits to tell a lone Esc from the start of a key's sequence.
 constexpr Milliseconds kKeyHandled(150);
 
-// The input field: row 10, columns 12 to 33.
-constexpr int kFieldRow = 10;
-constexpr int kFieldColumn = 12;
-constexpr int kFieldWidth = 22;
+using layout::kFieldColumn;
+using layout::kFieldRow;
+using layout::kFieldWidth;
+
+// A terminal window's size, columns first as in "80x43".
+struct Size {
+  int columns;
+  int rows;
+};
+
+inline std::string nameOf(Size size) {
+  return std::to_string(size.columns) + "x" + std::to_string(size.rows);
+}
+inline void PrintTo(Size size, std::ostream* out) { *out << nameOf(size); }
+
+// The size footinch asks for.
+constexpr Size kScreenSize{layout::kScreenColumns, layout::kScreenRows};
+
+// Changes the window's size, as a person dragging its corner does.
+inline void resize(PtyTerminal& t, Size size) { t.resize(size.rows, size.columns); }
 
 // A colour that is none of the sixteen palette entries as the terminal shows
 // them (the terminal's default, or on a 256-colour terminal an index 0 to 15
@@ -56,11 +75,11 @@ inline std::string wholeInches(int inches, int width = 0) {
   return half;
 }
 
-inline PtyOptions footinch(int rows = 43, int columns = 80) {
+inline PtyOptions footinch(Size size = kScreenSize) {
   PtyOptions options;
   options.argv = {FOOTINCH_PROGRAM};
-  options.rows = rows;
-  options.columns = columns;
+  options.rows = size.rows;
+  options.columns = size.columns;
   options.term = "xterm-256color";
   options.lang = "C.UTF-8";
   return options;
@@ -76,19 +95,12 @@ inline std::string padded(std::string line) {
 }
 
 // The program has taken over the terminal and drawn its first screen.
-inline ::testing::AssertionResult started(PtyTerminal& t) {
-  // The frame's bottom right corner is the last cell of the first screen.
-  const auto drawn = [&] {
-    return t.altScreen() && !t.cursorVisible() && t.rows() >= 42 && t.columns() >= 80 &&
-           t.cell(42, 80).codePoint == U'\u255D';
-  };
-  if (!t.waitUntil(drawn, kWait))
-    return ::testing::AssertionFailure()
-           << "no full-screen start (alternate screen " << t.altScreen() << ", cursor visible "
-           << t.cursorVisible() << ", " << (t.running() ? "running" : "ended") << ")\n"
-           << t.dump();
-  t.settle(Milliseconds(100));
-  return ::testing::AssertionSuccess();
+inline ::testing::AssertionResult started(PtyTerminal& t, const StartLook& look = {}) {
+  if (waitForStart(t, kWait, look)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "no full-screen start (alternate screen " << t.altScreen() << ", cursor visible "
+         << t.cursorVisible() << ", " << (t.running() ? "running" : "ended") << ")\n"
+         << t.dump();
 }
 
 inline ::testing::AssertionResult fieldShows(PtyTerminal& t, const std::string& line) {
@@ -99,14 +111,24 @@ inline ::testing::AssertionResult fieldShows(PtyTerminal& t, const std::string& 
          << t.dump();
 }
 
-// Every cell of the input field in 15 on 9, which shows as white on blue.
-inline void expectFieldColours(const PtyTerminal& t) {
-  for (int c = kFieldColumn; c < kFieldColumn + kFieldWidth; ++c) {
-    Cell cell = t.cell(kFieldRow, c);
-    EXPECT_EQ(shownColours(cell, ColourDepth::Colours256), (ShownColours{15, 1}))
-        << "column " << c << ": " << shownColours(cell, ColourDepth::Colours256).describe() << " ("
-        << cell.foreground.describe() << " on " << cell.background.describe() << ")";
+// Succeeds when each of `count` cells of `row` from `column` shows in
+// `colours` on a terminal of `depth`; else names the first cell that does not.
+inline ::testing::AssertionResult showIn(const PtyTerminal& t, int row, int column, int count,
+                                         const ShownColours& colours,
+                                         ColourDepth depth = ColourDepth::Colours256) {
+  for (int c = column; c < column + count; ++c) {
+    const Cell cell = t.cell(row, c);
+    if (shownColours(cell, depth) == colours) continue;
+    return ::testing::AssertionFailure() << "row " << row << ", column " << c << ": "
+                                         << describe(cell, depth) << ", not " << colours.describe();
   }
+  return ::testing::AssertionSuccess();
+}
+
+// Every cell of the input field in 15 on 9, which shows as white on blue.
+inline ::testing::AssertionResult fieldInWhiteOnBlue(const PtyTerminal& t,
+                                                     ColourDepth depth = ColourDepth::Colours256) {
+  return showIn(t, kFieldRow, kFieldColumn, kFieldWidth, ShownColours{15, 1}, depth);
 }
 
 // The terminal is as the program found it: settings, cursor, normal screen.

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "console/screen_layout.h"
+#include "dimension/tape.h"
+#include "dimension/tape_line.h"
 #include "e2e/footinch_session.h"
 #include "e2e/pty_terminal.h"
 #include "support/golden.h"
@@ -20,13 +23,14 @@ using testing::GoldenCell;
 using testing::GoldenScreen;
 using testing::plain;
 
-constexpr int kPageRows = 42;
-constexpr int kLastRow = 43;
+using layout::kPageRows;
+constexpr int kLastRow = layout::kScreenRows;
 
 // The tape panel: a tape line runs from column 44, the entry half to column
 // 58, the total half from 59 to 76; the panel's inside is columns 42 to 79.
-constexpr int kEntryColumn = 44, kEntryWidth = 15;
-constexpr int kTotalColumn = 59, kTotalWidth = 18;
+constexpr int kEntryColumn = layout::kTapeColumn, kEntryWidth = layout::kTapeEntryWidth;
+constexpr int kTotalColumn = kEntryColumn + kEntryWidth,
+              kTotalWidth = layout::kTapeLineWidth - kEntryWidth;
 constexpr int kPanelFirst = 42, kPanelLast = 79;
 
 // How the colours of the pages show: a background of 8 to 15 shows as the
@@ -85,13 +89,7 @@ GoldenScreen golden(const std::string& file) {
            << "row " << row << ", columns " << column << " to " << column + count - 1 << " show ["
            << text << "], not [" << want << "]\n"
            << t.dump();
-  for (int c = column; c < column + count; ++c) {
-    const Cell cell = t.cell(row, c);
-    if (shownColours(cell, ColourDepth::Colours256) == colours) continue;
-    return ::testing::AssertionFailure() << "row " << row << ", column " << c << ": "
-                                         << describe(cell) << ", not " << colours.describe();
-  }
-  return ::testing::AssertionSuccess();
+  return showIn(t, row, column, count, colours);
 }
 
 struct TapeLine {
@@ -248,7 +246,6 @@ TEST_P(ScreensPage, ShowsThePageAndBringsBackTheTapeAndTheTypedLine) {
     ASSERT_TRUE(eventually(t, [&] { return showsTapeLine(t, line); }));
   t.type("6'3-");
   ASSERT_TRUE(fieldShows(t, "6'3-"));
-  ASSERT_TRUE(t.settle(Milliseconds(50)));
   const GoldenScreen before =
       GoldenScreen::capture(readerOf(t), kPageRows, "the main screen before the page");
 
@@ -295,12 +292,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Slot n of a tape of entries of 1 inch each.
 TapeLine ofOneInchEntries(int slot) {
-  return {slot + 3, wholeInches(1, kEntryWidth), 0, wholeInches(slot, kTotalWidth), 0};
+  return {layout::tapeRow(slot), wholeInches(1, kEntryWidth), 0, wholeInches(slot, kTotalWidth), 0};
 }
 
-constexpr int kShownSlots = 38;
-constexpr int kMessageRow = 41;
-const std::string kLimitMessage = "Max. Number of Entries Exceeded  ";
+constexpr int kShownSlots = Tape::kLastShownSlot;
+constexpr int kMessageRow = layout::kLimitRow;
+const std::string kLimitMessage = footinch::kLimitMessage;
 
 TEST(ScreensTape, ShowsTheLimitMessagePastSlot38AndSlot38AgainAfterTheHelpPage) {
   PtyTerminal t(footinch());

@@ -17,9 +17,11 @@
 #include <tuple>
 #include <vector>
 
+#include "console/screen_layout.h"
 #include "e2e/footinch_session.h"
 #include "e2e/pty_terminal.h"
 #include "support/golden.h"
+#include "support/text.h"
 
 namespace footinch::e2e {
 namespace {
@@ -27,30 +29,13 @@ namespace {
 using testing::GoldenCell;
 using testing::GoldenScreen;
 
-constexpr int kScreenColumns = 80;
-constexpr int kScreenRows = 43;
-// The rows a page draws; row 43 is left alone.
-constexpr int kPageRows = 42;
+using layout::kPageRows;
+using layout::kScreenColumns;
+using layout::kScreenRows;
+using testing::identifier;
+
 // The text on row 3 of the help page, which tells it is shown.
 constexpr char kHelpTitle[] = "FOOT INCH FRACTION CALCULATOR";
-
-struct WindowSize {
-  int columns;
-  int rows;
-};
-
-std::string nameOf(WindowSize size) {
-  return std::to_string(size.columns) + "x" + std::to_string(size.rows);
-}
-
-void resize(PtyTerminal& t, WindowSize size) { t.resize(size.rows, size.columns); }
-
-// A test name from any text: everything but letters and digits becomes "_".
-std::string identifier(std::string text) {
-  for (char& c : text)
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  return text;
-}
 
 // ---------------------------------------------------------------------------
 // The terminals of the tested matrix
@@ -131,26 +116,6 @@ bool looksLike(const GoldenCell& got, const GoldenCell& want, ColourDepth depth)
          << report.str() << t.dump();
 }
 
-// The program has drawn its screen: the frame's bottom right corner, the last
-// cell drawn, is there and the cursor is hidden. (The Linux console has no
-// alternate screen to tell the start by.)
-::testing::AssertionResult drawnIn(PtyTerminal& t, const TerminalKind& kind, const Locale& locale) {
-  const char32_t corner = *glyphShown(U'\u255D', locale);
-  const bool drawn = t.waitUntil(
-      [&] {
-        return (!kind.alternateScreen || t.altScreen()) && !t.cursorVisible() &&
-               t.cell(kPageRows, kScreenColumns).codePoint == corner;
-      },
-      kWait);
-  if (!drawn)
-    return ::testing::AssertionFailure()
-           << "no main screen (alternate screen " << t.altScreen() << ", cursor visible "
-           << t.cursorVisible() << ", " << (t.running() ? "running" : "ended") << ")\n"
-           << t.dump();
-  t.settle(Milliseconds(100));
-  return ::testing::AssertionSuccess();
-}
-
 using MatrixCase = std::tuple<TerminalKind, Locale>;
 
 class FootinchTerminals : public ::testing::TestWithParam<MatrixCase> {};
@@ -161,7 +126,7 @@ TEST_P(FootinchTerminals, DrawsTheMainScreenAsTheTerminalCanShowItAndGivesTheTer
   options.term = kind.term;
   options.lang = locale.lang;
   PtyTerminal t(options);
-  ASSERT_TRUE(drawnIn(t, kind, locale));
+  ASSERT_TRUE(started(t, {kind.alternateScreen, *glyphShown(U'\u255D', locale)}));
   if (!kind.alternateScreen) {
     EXPECT_FALSE(t.altScreen());
   }
@@ -177,12 +142,7 @@ TEST_P(FootinchTerminals, DrawsTheMainScreenAsTheTerminalCanShowItAndGivesTheTer
   const std::string dimension = "6'3-1/2";
   t.type(dimension);
   ASSERT_TRUE(fieldShows(t, dimension));
-  // 15 on 9: white on blue.
-  for (int c = kFieldColumn; c < kFieldColumn + kFieldWidth; ++c) {
-    const Cell cell = t.cell(kFieldRow, c);
-    EXPECT_EQ(shownColours(cell, kind.depth), (ShownColours{15, 1}))
-        << "field column " << c << ": " << describe(cell, kind.depth);
-  }
+  EXPECT_TRUE(fieldInWhiteOnBlue(t, kind.depth));
 
   t.type("q");
   const ExitStatus status = t.waitExit(kWait);
@@ -273,7 +233,7 @@ std::vector<int> numbersShown(const PtyTerminal& t) {
 // The notice instead of the screen: the size needed and the size the window
 // has, and nothing else with a number in it (no key cap of the calculator, no
 // key typed meanwhile).
-::testing::AssertionResult showsTooSmallNotice(PtyTerminal& t, WindowSize window) {
+::testing::AssertionResult showsTooSmallNotice(PtyTerminal& t, Size window) {
   const std::vector<int> wanted{kScreenColumns, kScreenRows, window.columns, window.rows};
   if (t.waitUntil([&] { return numbersShown(t) == wanted; }, kWait))
     return ::testing::AssertionSuccess();
@@ -327,9 +287,9 @@ std::string differences(const PtyTerminal& t, const std::vector<Cell>& expected)
 }
 
 struct Shrinking {
-  WindowSize small;    // the first size too small
-  WindowSize smaller;  // then another
-  WindowSize large;    // and at last large enough again
+  Size small;    // the first size too small
+  Size smaller;  // then another
+  Size large;    // and at last large enough again
 };
 
 void PrintTo(const Shrinking& s, std::ostream* out) {
@@ -344,7 +304,6 @@ TEST_P(FootinchResized, ShowsTheSizesWhileTooSmallAndTheSameScreenWithTheKeysTyp
   ASSERT_TRUE(started(t));
   t.type("6'3");
   ASSERT_TRUE(fieldShows(t, "6'3"));
-  t.settle(Milliseconds(50));
   std::vector<Cell> expected = t.snapshot();
 
   resize(t, sizes.small);
@@ -386,7 +345,7 @@ TEST(FootinchResizedHelp, KeepsTheHelpPageShownAcrossAResize) {
 
   resize(t, {60, 20});
   ASSERT_TRUE(showsTooSmallNotice(t, {60, 20}));
-  resize(t, {80, 43});
+  resize(t, kScreenSize);
   EXPECT_TRUE(showsAgain(t, helpPage));
   ASSERT_TRUE(t.running());
   // Still the page's wait: any key goes back, with the line typed before.
@@ -411,8 +370,8 @@ TEST(FootinchResizedFast, LosesNoKeyOverAHundredResizesInARow) {
   ASSERT_TRUE(started(t));
   // A key and Backspace: the field painted blank in the colours of typed text.
   t.type("9\x7f");
-  ASSERT_TRUE(fieldShows(t, ""));
-  t.settle(Milliseconds(50));
+  ASSERT_TRUE(t.waitUntil([&] { return field(t) == padded("") && fieldInWhiteOnBlue(t); }, kWait))
+      << t.dump();
   std::vector<Cell> expected = t.snapshot();
 
   // Groups of five keys, a digit, two slips and two Backspaces: each group
@@ -423,12 +382,12 @@ TEST(FootinchResizedFast, LosesNoKeyOverAHundredResizesInARow) {
     keys += {digit, '7', '8', '\x7f', '\x7f'};
     line += digit;
   }
-  const WindowSize sizes[] = {{60, 20}, {80, 43}, {100, 42}, {100, 50}};
+  const Size sizes[] = {{60, 20}, kScreenSize, {100, 42}, {100, 50}};
   for (std::size_t i = 0; i < keys.size(); ++i) {
     resize(t, sizes[i % 4]);
     t.type(std::string(1, keys[i]));
   }
-  resize(t, {80, 43});
+  resize(t, kScreenSize);
   typeInto(expected, line);
   EXPECT_TRUE(fieldShows(t, line));
   EXPECT_TRUE(showsAgain(t, expected));
@@ -497,20 +456,22 @@ TEST(FootinchPaste, TakesTenThousandCharactersAsTenThousandKeysInOrderAndStaysRe
     total += inches;
     tape.push_back(" " + wholeInches(inches) + "    " + wholeInches(total));
   }
-  constexpr int kTapeColumn = 44;
-  const auto tapeRow = [](std::size_t slot) { return static_cast<int>(slot) + 4; };
+  using layout::kTapeColumn;
+  using layout::kTapeLineWidth;
+  // tape[0] is slot 1's line.
+  const auto tapeRow = [](std::size_t index) {
+    return layout::tapeRow(static_cast<int>(index) + 1);
+  };
   const auto handled = [&] {
     return field(t) == padded(paste.openLine) &&
-           t.text(tapeRow(tape.size() - 1), kTapeColumn, 33) == tape.back();
+           t.text(tapeRow(tape.size() - 1), kTapeColumn, kTapeLineWidth) == tape.back();
   };
   ASSERT_TRUE(t.waitUntil(handled, Milliseconds(20000))) << t.dump();
   for (std::size_t slot = 0; slot < tape.size(); ++slot) {
     const int row = tapeRow(slot);
-    EXPECT_EQ(t.text(row, kTapeColumn, 33), tape[slot]) << "slot " << slot + 1;
+    EXPECT_EQ(t.text(row, kTapeColumn, kTapeLineWidth), tape[slot]) << "slot " << slot + 1;
     // Black on grey, the entry half on 15 and the total half on 7.
-    for (int column = kTapeColumn; column < kTapeColumn + 33; ++column)
-      EXPECT_EQ(shownColours(t.cell(row, column), ColourDepth::Colours256), (ShownColours{0, 7}))
-          << "row " << row << ", column " << column;
+    EXPECT_TRUE(showIn(t, row, kTapeColumn, kTapeLineWidth, ShownColours{0, 7}));
   }
 
   t.type("\x1b");
@@ -564,7 +525,7 @@ class FootinchClosedTerminal : public ::testing::TestWithParam<Closing> {};
 
 TEST_P(FootinchClosedTerminal, EndsTheProgramPromptly) {
   const Closing closing = GetParam();
-  PtyOptions options = closing.place == Place::StopReport ? footinch(24, 80) : footinch();
+  PtyOptions options = closing.place == Place::StopReport ? footinch({80, 24}) : footinch();
   if (!closing.controlling)
     // A session of its own, without a controlling terminal; the shell that
     // waits for it ignores the hang-up and hands on its exit status.

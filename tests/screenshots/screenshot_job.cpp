@@ -5,7 +5,9 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "console/screen_layout.h"
 #include "e2e/pty_terminal.h"
+#include "e2e/start_wait.h"
 #include "screenshots/svg_screen.h"
 
 namespace footinch::screenshots {
@@ -16,7 +18,13 @@ using e2e::PtyTerminal;
 using testing::GoldenCell;
 using testing::GoldenScreen;
 
-constexpr int kRows = 43;
+using layout::kFieldColumn;
+using layout::kFieldRow;
+using layout::kFieldWidth;
+using layout::kTapeColumn;
+using layout::kTapeLineWidth;
+
+constexpr int kRows = layout::kScreenRows;
 constexpr Milliseconds kWait(5000);
 // No output for this long: the program has drawn all it will for the last key.
 constexpr Milliseconds kSettled(200);
@@ -29,10 +37,6 @@ constexpr std::string_view kJob[] = {"3",        "3-1/4", "4'", "6'3-1/2", "2.12
                                      "7'8-5/8",  "3'3",   "-3'"};
 // The next stud, typed but not yet confirmed, so the display window shows it.
 constexpr std::string_view kTyping = "7'8-5/8";
-
-// The input field: row 10, columns 12 to 33; a tape line: columns 44 to 76.
-constexpr int kFieldRow = 10, kFieldColumn = 12, kFieldWidth = 22;
-constexpr int kTapeColumn = 44, kTapeWidth = 33;
 
 GoldenCell shown(const e2e::Cell& cell) {
   const e2e::ShownColours colours = e2e::shownColours(cell, e2e::ColourDepth::Colours256);
@@ -58,10 +62,16 @@ class Session {
       fail("footinch did not show " + std::string(what) + " in time");
   }
 
+  // Waits for the first screen.
+  void awaitStart() {
+    if (!e2e::waitForStart(t_, kWait)) fail("footinch did not show the main screen at the start");
+  }
+
   bool shows(std::string_view text) const { return t_.find(text).has_value(); }
   bool showsMainScreen() const { return t_.text(1, 41, 1) == "╦" && t_.text(2, 49, 5) == "ENTRY"; }
   bool tapeLineShown(int slot) const {
-    return t_.text(slot + 3, kTapeColumn, kTapeWidth).find_first_not_of(' ') != std::string::npos;
+    return t_.text(layout::tapeRow(slot), kTapeColumn, kTapeLineWidth).find_first_not_of(' ') !=
+           std::string::npos;
   }
   bool fieldShows(std::string_view line) const {
     std::string expected(line);
@@ -91,7 +101,7 @@ class Session {
     e2e::PtyOptions options;
     options.argv = {program};
     options.rows = kRows;
-    options.columns = GoldenScreen::kColumns;
+    options.columns = layout::kScreenColumns;
     options.term = "xterm-256color";
     options.lang = "C.UTF-8";
     return options;
@@ -104,7 +114,7 @@ class Session {
 
 std::vector<Shot> takeShots(const std::string& program) {
   Session s(program);
-  s.await([&] { return s.showsMainScreen(); }, "the main screen at the start");
+  s.awaitStart();
 
   int slot = 0;
   for (std::string_view line : kJob) {

@@ -10,8 +10,11 @@
 #include <sstream>
 #include <string>
 
+#include "console/screen_layout.h"
+#include "dimension/tape.h"
 #include "screenshots/screenshot_job.h"
 #include "screenshots/svg_screen.h"
+#include "support/text.h"
 
 namespace footinch::screenshots {
 namespace {
@@ -90,10 +93,7 @@ TEST_P(Screenshots, InDocsShowWhatTheProgramShows) {
 
 INSTANTIATE_TEST_SUITE_P(Pictures, Screenshots, ::testing::ValuesIn(kShotFiles),
                          [](const auto& info) {
-                           std::string name = info.param.substr(0, info.param.find('.'));
-                           for (char& c : name)
-                             if (c == '-') c = '_';
-                           return name;
+                           return testing::identifier(info.param.substr(0, info.param.find('.')));
                          });
 
 // What the README says of its first picture: a tape of entries, one of them
@@ -105,10 +105,12 @@ TEST_F(Screenshots, TheMainScreenShowsATapeWithARedLine) {
   const testing::GoldenScreen& screen = main->screen;
   int lines = 0;
   int redLines = 0;
-  for (int row = 4; row <= 41; ++row) {
+  for (int slot = 1; slot <= Tape::kLastShownSlot; ++slot) {
+    const int row = layout::tapeRow(slot);
     bool written = false;
     bool red = false;
-    for (int column = 44; column <= 76; ++column) {
+    for (int column = layout::kTapeColumn; column < layout::kTapeColumn + layout::kTapeLineWidth;
+         ++column) {
       const testing::GoldenCell& cell = screen.cell(row, column);
       written = written || cell.glyph != U' ';
       red = red || (cell.glyph != U' ' && cell.foreground == 4 && cell.background == 7);
@@ -119,7 +121,7 @@ TEST_F(Screenshots, TheMainScreenShowsATapeWithARedLine) {
   EXPECT_GE(lines, 10);
   EXPECT_GE(redLines, 1);
   // The display window: the next length, white on blue.
-  const testing::GoldenCell first = screen.cell(10, 12);
+  const testing::GoldenCell first = screen.cell(layout::kFieldRow, layout::kFieldColumn);
   EXPECT_NE(first.glyph, U' ');
   EXPECT_EQ(first.foreground, 15);
   EXPECT_EQ(first.background, 1);
