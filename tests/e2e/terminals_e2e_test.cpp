@@ -37,6 +37,18 @@ using testing::identifier;
 // The text on row 3 of the help page, which tells it is shown.
 constexpr char kHelpTitle[] = "FOOT INCH FRACTION CALCULATOR";
 
+// The whole help page is shown, every cell as its golden screen has it (the
+// rows of a page need not come in order).
+bool helpPageDrawn(const PtyTerminal& t) {
+  static const GoldenScreen help =
+      GoldenScreen::load(std::string(FOOTINCH_GOLDEN_DIR) + "/help_page.golden");
+  testing::CompareOptions options;
+  options.backgroundAsShown = true;
+  return testing::compareScreen(
+             help, [&t](int row, int column) { return shownCell(t.cell(row, column)); }, options)
+      .empty();
+}
+
 // ---------------------------------------------------------------------------
 // The terminals of the tested matrix
 
@@ -339,8 +351,7 @@ TEST(FootinchResizedHelp, KeepsTheHelpPageShownAcrossAResize) {
   t.type("6'3-");
   ASSERT_TRUE(fieldShows(t, "6'3-"));
   t.type("h");
-  ASSERT_TRUE(t.waitUntil([&] { return t.find(kHelpTitle).has_value(); }, kWait)) << t.dump();
-  t.settle(Milliseconds(50));
+  ASSERT_TRUE(t.waitUntil([&] { return helpPageDrawn(t); }, kWait)) << t.dump();
   const std::vector<Cell> helpPage = t.snapshot();
 
   resize(t, {60, 20});
@@ -549,7 +560,6 @@ TEST_P(FootinchClosedTerminal, EndsTheProgramPromptly) {
           << t.dump();
       break;
   }
-  t.settle(Milliseconds(50));
   // Without a controlling terminal the program is not the harness's child.
   const std::optional<pid_t> program = closing.controlling ? t.pid() : childOf(t.pid());
   ASSERT_TRUE(program.has_value());
