@@ -1,52 +1,120 @@
 # A thin wrapper over CMake: make build, make run, make test, make install.
 BUILD   ?= build
 PREFIX  ?= /usr/local
+DESTDIR ?=
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 # Warnings are errors in CI.
 WERROR  ?= $(if $(CI),ON,OFF)
 
 CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=Release -DFOOTINCH_WERROR=$(WERROR)
 
-.PHONY: all deps build run test bench screenshots install package fuzz clean
+# CMake's own make runs outside this one's recursion: no "Entering directory"
+# lines and no job server shared with it.
+CMAKE_BUILD = env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL cmake --build $(BUILD) -j $(JOBS)
+
+# configure(tests): (re)configures $(BUILD) only when it is new or was
+# configured with other flags, so a build of a built tree prints nothing of it.
+# The tests, once configured, stay configured until make clean.
+define configure
+	@flags="$(CMAKE_FLAGS)"; stamp=$(BUILD)/.footinch-flags; \
+	if [ "$(1)" = tests ]; then \
+	  grep -qs '^FOOTINCH_TESTS:BOOL=ON$$' $(BUILD)/CMakeCache.txt || rm -f $$stamp; \
+	  flags="$$flags -DFOOTINCH_TESTS=ON"; \
+	fi; \
+	if [ ! -f $(BUILD)/CMakeCache.txt ] || [ "$$(cat $$stamp 2>/dev/null)" != "$(CMAKE_FLAGS)" ]; then \
+	  cmake -S . -B $(BUILD) $$flags >/dev/null && echo "$(CMAKE_FLAGS)" > $$stamp; \
+	fi
+endef
+
+.PHONY: all build run test bench screenshots install install-files uninstall package lintian dist \
+	distcheck fuzz clean
 
 all: build
 
-deps:
-	@scripts/install-deps
-
-build: deps
-	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
+build:
+	@scripts/install-deps build
+	$(call configure,program)
+	@$(CMAKE_BUILD) --target footinch footinch_docs
 
 run: build
 	@$(BUILD)/footinch
 
-test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+# make test: everything built, then ctest's summary and the failures only.
+test:
+	@scripts/install-deps test
+	$(call configure,tests)
+	@$(CMAKE_BUILD)
+	@{ ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS); echo "ctest-status $$?"; } | \
+	  awk '/^ctest-status / { exit $$2 } \
+	       /^Internal ctest changing into directory/ || /^ +Start +[0-9]+: / || \
+	       /^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: .* Passed +[0-9.]+ sec$$/ { next } { print; fflush() }'
 
 # make bench: speed and memory of a real session, one table (BENCH_RUNS runs each).
-bench: build
-	@cmake --build $(BUILD) -j $(JOBS) --target session_bench
+bench:
+	@scripts/install-deps test
+	$(call configure,tests)
+	@$(CMAKE_BUILD) --target session_bench
 	@$(BUILD)/bench/session_bench
 
 # make screenshots: the README's pictures of the real screens, taken in a pseudo-terminal.
-screenshots: build
-	@cmake --build $(BUILD) -j $(JOBS) --target footinch_screenshots
+screenshots:
+	@scripts/install-deps test
+	$(call configure,tests)
+	@$(CMAKE_BUILD) --target footinch_screenshots
 	@$(BUILD)/tests/screenshots/footinch_screenshots docs
 
-install: build
-	cmake --install $(BUILD) --prefix $(PREFIX) --strip
+# make install PREFIX=... DESTDIR=...; make uninstall removes exactly the files
+# make install put there. CMake lists them, without DESTDIR, in
+# install_manifest.txt, which make package and the tests overwrite with their
+# own, so each install's list is kept apart in INSTALLED.
+INSTALLED ?= $(BUILD)/installed_files.txt
 
+install: build
+	@$(MAKE) --no-print-directory install-files
+
+# The files of a built tree, installed and listed.
+install-files:
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+	@awk -v destdir="$(DESTDIR)" '{ print destdir $$0 }' $(BUILD)/install_manifest.txt | \
+	  sort -u - $$([ -f "$(INSTALLED)" ] && echo "$(INSTALLED)") > "$(INSTALLED).new" && \
+	  mv "$(INSTALLED).new" "$(INSTALLED)"
+
+uninstall:
+	@if [ ! -f "$(INSTALLED)" ]; then echo "Nothing to uninstall: no $(INSTALLED)"; exit 0; fi; \
+	while IFS= read -r file; do \
+	  if [ -e "$$file" ] || [ -L "$$file" ]; then rm -f "$$file" && echo "-- Removed: $$file"; fi; \
+	  case "$${file%/*}" in */footinch) rmdir "$${file%/*}" 2>/dev/null || true;; esac; \
+	done < "$(INSTALLED)"; \
+	rm -f "$(INSTALLED)"
+
+# make package: the Debian package in $(BUILD)/; make lintian checks it.
 package: build
-	cd $(BUILD) && cpack -G DEB
+	@scripts/install-deps package
+	@cd $(BUILD) && cpack -G DEB
+
+lintian: package
+	@scripts/install-deps lintian
+	lintian --fail-on error,warning --no-tag-display-limit $(BUILD)/footinch_*.deb
+
+# make dist: the source tarball footinch-X.Y.Z.tar.gz in $(BUILD)/; make
+# distcheck unpacks it in a temporary folder and runs make test there.
+dist: build
+	@cd $(BUILD) && cpack --config CPackSourceConfig.cmake
+
+distcheck: dist
+	@dir=$$(mktemp -d) && trap 'rm -rf "$$dir"' EXIT && \
+	tar -xzf $(BUILD)/footinch-*.tar.gz -C "$$dir" && \
+	cd "$$dir"/footinch-* && env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL $(MAKE) test && \
+	echo "The source tarball builds and passes every test."
 
 # make fuzz: the key loop under libFuzzer for FUZZ_SECONDS (clang).
 FUZZ_SECONDS ?= 60
 fuzz:
-	@scripts/install-deps clang libclang-rt-14-dev
+	@scripts/install-deps build clang libclang-rt-14-dev
 	@CXX=clang++ cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DFOOTINCH_FUZZ=ON -DFOOTINCH_TESTS=OFF >/dev/null
-	@cmake --build $(BUILD)-fuzz -j $(JOBS) --target key_loop_fuzzer
+	@env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL cmake --build $(BUILD)-fuzz -j $(JOBS) \
+	  --target key_loop_fuzzer
 	@mkdir -p $(BUILD)-fuzz/corpus
 	$(BUILD)-fuzz/tests/fuzz/key_loop_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
 	  -timeout=10 $(BUILD)-fuzz/corpus tests/fuzz/seeds

@@ -201,26 +201,37 @@ int main() {
     std::printf("| %s | %s | %s | %s |\n", what.c_str(), value.c_str(), ref.c_str(),
                 target.c_str());
   };
+  // A figure that misses its target says so beside it.
+  const auto checked = [](const std::string& figure, bool met) {
+    return met ? figure : figure + " (misses the target)";
+  };
   const std::string fullRepaint = number(repaint) + " B (full repaint)";
   row("Bytes: first complete screen", number(median(f.firstScreenBytes)) + " B", fullRepaint, "");
-  row("Bytes: one digit typed, the line's first", number(median(f.digitBytes)) + " B", fullRepaint,
-      "at most 40 B");
-  row("Bytes: one digit typed, into a line begun", number(median(f.nextDigitBytes)) + " B",
+  const double digit = median(f.digitBytes), nextDigit = median(f.nextDigitBytes);
+  row("Bytes: one digit typed, the line's first", checked(number(digit) + " B", digit <= 40),
       fullRepaint, "at most 40 B");
+  row("Bytes: one digit typed, into a line begun",
+      checked(number(nextDigit) + " B", nextDigit <= 40), fullRepaint, "at most 40 B");
   row("Bytes: Backspace", number(median(f.backspaceBytes)) + " B", fullRepaint, "");
-  row("Bytes: one confirmed entry", number(median(f.entryBytes)) + " B", fullRepaint,
+  const double entry = median(f.entryBytes);
+  row("Bytes: one confirmed entry", checked(number(entry) + " B", entry <= 200), fullRepaint,
       "at most 200 B");
   row("Bytes: help page shown and left", number(median(f.helpBytes)) + " B", fullRepaint, "");
-  row("Time from start to the first complete screen", number(median(f.firstScreenMs), 1) + " ms",
-      number(reference, 1) + " ms (minimal ncursesw program)",
+  const double firstScreen = median(f.firstScreenMs);
+  row("Time from start to the first complete screen",
+      checked(number(firstScreen, 1) + " ms", firstScreen <= 1.5 * reference),
+      number(reference, 1) + " ms (minimal C++ ncursesw program, shared libstdc++)",
       "at most 1.5 x reference (" + number(1.5 * reference, 1) + " ms)");
-  row("Processor time while a page waits 1 s", number(median(f.pageCpuMs), 2) + " ms", "",
-      "under 10 ms");
-  row("10 000-character paste (entries)", number(median(f.pasteEntriesMs), 1) + " ms", "",
-      "under 1 s");
-  row("10 000-character paste (one line)", number(median(f.pasteLineMs), 1) + " ms", "",
-      "under 1 s");
-  row("Peak resident memory of a session", number(median(f.peakKiB) / 1024, 2) + " MiB", "",
+  const double pageCpu = median(f.pageCpuMs);
+  row("Processor time while a page waits 1 s", checked(number(pageCpu, 2) + " ms", pageCpu < 10),
+      "", "under 10 ms");
+  const double pasteEntries = median(f.pasteEntriesMs), pasteLine = median(f.pasteLineMs);
+  row("10 000-character paste (entries)",
+      checked(number(pasteEntries, 1) + " ms", pasteEntries < 1000), "", "under 1 s");
+  row("10 000-character paste (one line)", checked(number(pasteLine, 1) + " ms", pasteLine < 1000),
+      "", "under 1 s");
+  const double peakMiB = median(f.peakKiB) / 1024;
+  row("Peak resident memory of a session", checked(number(peakMiB, 2) + " MiB", peakMiB < 8), "",
       "under 8 MiB");
   return 0;
 }

@@ -1,0 +1,78 @@
+#!/bin/sh
+# make install into a DESTDIR under another PREFIX installs the stripped,
+# hardened program, the compressed man page and the copyright, and nothing
+# else; make uninstall then removes exactly those files.
+# usage: install_test.sh SOURCE_DIR BUILD_DIR
+set -u
+source_dir=$1
+build_dir=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+stage=$work/stage
+failed=0
+fail() {
+  echo "FAILED: $*"
+  failed=1
+}
+
+make_() { env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -s --no-print-directory -C "$source_dir" \
+  BUILD="$build_dir" INSTALLED="$work/installed" "$@"; }
+
+make_ install-files DESTDIR="$stage" PREFIX=/opt/fi > "$work/out" 2>&1 || {
+  cat "$work/out"
+  fail "make install-files"
+  exit 1
+}
+
+expected="/opt/fi/bin/footinch
+/opt/fi/share/doc/footinch/copyright
+/opt/fi/share/man/man1/footinch.1.gz"
+got=$(cd "$stage" && find . -type f | sed 's/^\.//' | sort)
+[ "$got" = "$expected" ] || fail "installed files: [$got], not [$expected]"
+# The list make uninstall reads names the files where they are, DESTDIR and all.
+[ "$(cat "$work/installed")" = "$(printf '%s\n' "$expected" | sed "s|^|$stage|")" ] ||
+  fail "the install list: [$(cat "$work/installed")]"
+
+binary=$stage/opt/fi/bin/footinch
+if command -v readelf > /dev/null; then
+  sections=$(readelf -SW "$binary")
+  for section in .symtab .comment .debug_info; do
+    printf '%s\n' "$sections" | grep -qF " $section " && fail "the program keeps its $section section"
+  done
+  readelf -hW "$binary" | grep -q 'Type: *DYN' || fail "the program is not position-independent"
+  readelf -lW "$binary" | grep -q GNU_RELRO || fail "the program has no read-only relocations"
+  readelf -dW "$binary" | grep -q 'FLAGS.*NOW' || fail "the program's symbols are not bound at start"
+  readelf -dW "$binary" | grep -q 'NEEDED.*libstdc++' || fail "the C++ runtime is not a shared library"
+  symbols=$(readelf --dyn-syms -W "$binary")
+  printf '%s\n' "$symbols" | grep -q ' __stack_chk_fail' || fail "no stack protector"
+  printf '%s\n' "$symbols" | grep -q ' __[a-z]*_chk' || fail "no fortified C library call"
+fi
+
+# The page compressed as Debian wants it: the most compression, no time stamp.
+page=$stage/opt/fi/share/man/man1/footinch.1.gz
+gzip -dc "$page" | cmp -s - "$source_dir/docs/footinch.1" || fail "the man page is not docs/footinch.1"
+header=$(od -An -tu1 -N9 "$page" | tr -s ' ' | sed 's/^ //')
+[ "${header#31 139 8 * 0 0 0 0 2}" != "$header" ] ||
+  fail "the man page's gzip header [$header] has a time stamp or less than the most compression"
+
+copyright=$stage/opt/fi/share/doc/footinch/copyright
+head -n 1 "$copyright" |
+  grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "the copyright file is not in the machine-readable format"
+grep -qx "Copyright: $(sed -n 's/^Copyright (c) //p' "$source_dir/LICENSE")" "$copyright" ||
+  fail "the copyright file names another holder than LICENSE"
+# Its licence text is LICENSE's, indented one blank, blank lines as " .".
+sed -n '/^License: Expat$/,$p' "$copyright" | tail -n +2 | sed 's/^ //; s/^\.$//' > "$work/text"
+sed '1,/^Copyright (c)/d' "$source_dir/LICENSE" | sed '1{/^$/d}' | cmp -s - "$work/text" ||
+  fail "the copyright file's licence text is not LICENSE's"
+
+# Uninstall leaves what it did not install, and the directories of others.
+touch "$stage/opt/fi/bin/other-program"
+make_ uninstall > "$work/out" 2>&1 || fail "make uninstall: $(cat "$work/out")"
+got=$(cd "$stage" && find . | sort | tr '\n' ' ')
+left="./ ./opt ./opt/fi ./opt/fi/bin ./opt/fi/bin/other-program ./opt/fi/share ./opt/fi/share/doc \
+./opt/fi/share/man ./opt/fi/share/man/man1 "
+[ "$got" = ". ${left#./ }" ] || fail "after uninstall: [$got]"
+[ ! -e "$work/installed" ] || fail "the install list outlives the uninstall"
+
+exit $failed
