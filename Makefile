@@ -116,7 +116,7 @@ fuzz:
 	@env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL cmake --build $(BUILD)-fuzz -j $(JOBS) \
 	  --target key_loop_fuzzer
 	@mkdir -p $(BUILD)-fuzz/corpus
-	$(BUILD)-fuzz/tests/fuzz/key_loop_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
+	$(BUILD)-fuzz/tests/fuzz/key_loop_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=65536 \
 	  -timeout=10 $(BUILD)-fuzz/corpus tests/fuzz/seeds
 
 clean:

@@ -260,15 +260,15 @@ int escapeDelayFrom(const char* escDelay) {
 
 void KeyDecoder::feed(std::string_view bytes, std::int64_t nowMs) {
   if (bytes.empty()) return;
-  // An unfinished sequence that waited its time before these bytes came
-  // stands alone: Esc, then whatever was typed after it.
-  if (msUntilTimeout(nowMs) == 0) timeOut();
   for (char c : bytes) take(static_cast<unsigned char>(c));
   lastByteMs_ = nowMs;
 }
 
-std::optional<Key> KeyDecoder::next(std::int64_t nowMs) {
-  if (keys_.empty() && msUntilTimeout(nowMs) == 0) timeOut();
+std::optional<Key> KeyDecoder::next(std::int64_t nowMs, bool byteWaiting) {
+  // A waiting byte may be the rest of the sequence however long ago its start
+  // was read (the program may have been busy): only a pause with nothing to
+  // read ends it.
+  if (keys_.empty() && !byteWaiting && msUntilTimeout(nowMs) == 0) timeOut();
   if (keys_.empty()) return std::nullopt;
   const Key key = keys_.front();
   keys_.pop_front();

@@ -6,9 +6,10 @@
 //
 // Terminals send most keys without a character as escape sequences that start
 // with the same byte as the Esc key itself, so a lone ESC can only be told
-// from the start of a sequence by waiting: when nothing follows it within the
-// escape delay it is the Esc key. The decoder knows no clock of its own; the
-// caller tells it the time with every call.
+// from the start of a sequence by waiting: it is the Esc key once the escape
+// delay has passed since it was read and no byte is waiting to be read. The
+// decoder knows no clock and no terminal of its own; the caller tells it the
+// time, and whether a byte is waiting, with every call.
 #pragma once
 
 #include <cstddef>
@@ -62,12 +63,14 @@ class KeyDecoder {
   int escapeDelayMs() const { return settings_.escapeDelayMs; }
 
   // Takes bytes read from the terminal at nowMs (any steady clock, in
-  // milliseconds). A sequence may be split across any number of calls.
+  // milliseconds). A sequence may be split across any number of calls, with
+  // any time between them.
   void feed(std::string_view bytes, std::int64_t nowMs);
 
-  // The next whole keystroke, oldest first. An unfinished sequence whose last
-  // byte came the escape delay or more before nowMs is taken as it stands first.
-  std::optional<Key> next(std::int64_t nowMs);
+  // The next whole keystroke, oldest first. When none is whole, an
+  // unfinished sequence is taken as it stands if its last byte was read the
+  // escape delay or more before nowMs and no byte is waiting to be read.
+  std::optional<Key> next(std::int64_t nowMs, bool byteWaiting);
 
   // True when a whole keystroke is queued (no waiting needed to get it).
   bool hasKey() const { return !keys_.empty(); }

@@ -67,8 +67,12 @@ TerminalSize Painter::size() const { return {COLS, LINES}; }
 
 void Painter::resize(TerminalSize size) {
   if (size.columns != COLS || size.rows != LINES) resizeterm(size.rows, size.columns);
-  clearok(curscr, TRUE);
   werase(stdscr);
+  repaint();
+}
+
+void Painter::repaint() {
+  clearok(curscr, TRUE);
   shownGeneration_.reset();
   shownLines_.reset();
 }

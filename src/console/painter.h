@@ -31,11 +31,17 @@ class Painter {
   // The terminal's modes now are the ones ncurses brings back after a stop.
   void keepModes();
 
+  // The locale's characters are UTF-8: the glyphs are sent as themselves.
+  bool utf8() const { return utf8_; }
+
   // The size ncurses takes the window to have.
   TerminalSize size() const;
   // The window has a new size: after a resize a terminal's cells may hold
   // anything, so everything is drawn again.
   void resize(TerminalSize size);
+  // The next show draws everything again, on a terminal cleared first, as
+  // if nothing were shown (whatever else wrote to it is gone then).
+  void repaint();
 
   // Shows the screen at the window's top left, if it changed since.
   void showScreen(const ScreenBuffer& screen);

@@ -26,6 +26,10 @@ namespace {
 constexpr int kInput = STDIN_FILENO;
 constexpr int kOutput = STDOUT_FILENO;
 
+// Ctrl+L draws the whole screen again, as in most full-screen programs; it is
+// the console's own key, never one of the program's.
+constexpr char kRepaint = 12;
+
 std::int64_t nowMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -48,9 +52,10 @@ struct TerminalConsole::Parts {
   TerminalModes modes{kInput};
   SizeGate gate{kOutput};
   Painter painter;
-  TerminalInput input{kInput};
+  TerminalInput input;
 
-  explicit Parts(const char* term) : painter(term) {
+  explicit Parts(const char* term)
+      : painter(term), input(kInput, {escapeDelayFrom(std::getenv("ESCDELAY")), painter.utf8()}) {
     modes.enterRaw();
     painter.keepModes();
     gate.assume(painter.size());
@@ -155,14 +160,12 @@ bool TerminalConsole::waitForTerminal(int timeoutMs) {
 std::optional<Key> TerminalConsole::takeWaitingKey() {
   TerminalInput& input = parts_->input;
   for (;;) {
-    if (std::optional<Key> key = input.next()) return key;
-    if (input.closed()) return std::nullopt;
-    if (!waitForTerminal(0)) {
-      // Nothing more to read now; an Esc whose wait is over is ready.
-      const std::optional<int> left = input.msUntilTimeout();
-      if (left && *left == 0) continue;
-      return std::nullopt;
+    if (std::optional<Key> key = input.next()) {
+      if (key->character != kRepaint) return key;
+      parts_->painter.repaint();
+      continue;
     }
+    if (input.closed() || !waitForTerminal(0)) return std::nullopt;
     input.read();
   }
 }

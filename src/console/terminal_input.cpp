@@ -17,6 +17,9 @@ std::int64_t nowMs() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// What poll reports when a read will not block: bytes, or the terminal's end.
+constexpr short kReadable = POLLIN | POLLHUP | POLLERR | POLLNVAL;
+
 }  // namespace
 
 TerminalInput::Ready TerminalInput::wait(int timeoutMs, int other) {
@@ -26,7 +29,7 @@ TerminalInput::Ready TerminalInput::wait(int timeoutMs, int other) {
     if (errno != EINTR && errno != EAGAIN) close();
     return {false, true};  // a signal may have come
   }
-  return {(fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0, fds[1].revents != 0};
+  return {(fds[0].revents & kReadable) != 0, fds[1].revents != 0};
 }
 
 void TerminalInput::read() {
@@ -41,7 +44,19 @@ void TerminalInput::read() {
   }
 }
 
-std::optional<Key> TerminalInput::next() { return decoder_.next(nowMs()); }
+std::optional<Key> TerminalInput::next() {
+  const std::int64_t now = nowMs();
+  // The terminal is asked only when the answer matters: nothing whole is
+  // queued and an unfinished sequence's delay is over.
+  const bool waiting = !decoder_.hasKey() && decoder_.msUntilTimeout(now) == 0 && byteWaiting();
+  return decoder_.next(now, waiting);
+}
+
+bool TerminalInput::byteWaiting() const {
+  if (closed_) return false;
+  pollfd fd{fd_, POLLIN, 0};
+  return poll(&fd, 1, 0) > 0 && (fd.revents & kReadable) != 0;
+}
 
 std::optional<int> TerminalInput::msUntilTimeout() const {
   return decoder_.msUntilTimeout(nowMs());

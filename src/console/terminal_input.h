@@ -1,6 +1,6 @@
 // The keyboard: bytes read straight from the terminal and decoded into
-// keystrokes, with the clock that tells a lone Esc from the start of a key's
-// sequence.
+// keystrokes, with the clock and the look at bytes still waiting that tell a
+// lone Esc from the start of a key's sequence.
 #pragma once
 
 #include <optional>
@@ -11,7 +11,7 @@ namespace footinch {
 
 class TerminalInput {
  public:
-  explicit TerminalInput(int fd) : fd_(fd) {}
+  TerminalInput(int fd, KeyDecoder::Settings settings) : fd_(fd), decoder_(settings) {}
 
   struct Ready {
     bool input = false;  // bytes, or the terminal's end, can be read
@@ -23,7 +23,9 @@ class TerminalInput {
   // Reads the bytes there are; the terminal's end ends the input for good.
   void read();
 
-  // The next whole keystroke, if there is one.
+  // The next whole keystroke, if there is one. An unfinished sequence is one
+  // as it stands once the escape delay has passed since its last byte was
+  // read and the terminal has no byte waiting.
   std::optional<Key> next();
   bool hasKey() const { return decoder_.hasKey(); }
   // Milliseconds until an unfinished sequence is taken as it stands (a lone
@@ -34,6 +36,8 @@ class TerminalInput {
 
  private:
   void close();
+  // A byte (or the terminal's end) can be read at once.
+  bool byteWaiting() const;
 
   int fd_;
   KeyDecoder decoder_;

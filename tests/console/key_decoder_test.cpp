@@ -30,9 +30,14 @@ Key ch(char c) { return Key{c, 0}; }
 Key code(std::uint8_t c) { return Key{0, c}; }
 const Key kNameless{};
 
+// Whether a byte is waiting to be read when the decoder is asked for a key.
+constexpr bool kNothingWaiting = false;
+constexpr bool kByteWaiting = true;
+
+// Every key there is at nowMs, with nothing more to read.
 std::vector<Key> drain(KeyDecoder& decoder, std::int64_t nowMs) {
   std::vector<Key> keys;
-  while (std::optional<Key> key = decoder.next(nowMs)) keys.push_back(*key);
+  while (std::optional<Key> key = decoder.next(nowMs, kNothingWaiting)) keys.push_back(*key);
   return keys;
 }
 
@@ -70,33 +75,47 @@ std::string caseName(const ::testing::TestParamInfo<Decoding>& info) {
 
 class Decodes : public ::testing::TestWithParam<Decoding> {
  protected:
-  // Feeds the bytes in reads of `piece` bytes each (0: one read), all at once
-  // in time, and checks what comes out before and after the escape wait.
-  void check(std::size_t piece) {
+  // Feeds the bytes in reads of `piece` bytes each (0: one read), `gapMs`
+  // apart, asking for keys before each read as the console does, and checks
+  // what comes out before and after the escape wait that follows the last.
+  void check(std::size_t piece, std::int64_t gapMs) {
     const Decoding& d = GetParam();
     KeyDecoder decoder = decoderFor(d);
     const std::size_t step = piece == 0 ? d.bytes.size() : piece;
-    for (std::size_t i = 0; i < d.bytes.size(); i += step) decoder.feed(d.bytes.substr(i, step), 0);
-
-    std::vector<Key> early(d.keys.begin(), d.keys.end() - (d.lastWaits ? 1 : 0));
-    EXPECT_EQ(drain(decoder, kWait - 1), early) << "before the escape wait";
-    EXPECT_EQ(drain(decoder, kWait), std::vector<Key>(d.keys.begin() + early.size(), d.keys.end()))
+    std::vector<Key> keys;
+    std::int64_t now = 0;
+    for (std::size_t i = 0; i < d.bytes.size(); i += step) {
+      if (i > 0) now += gapMs;
+      for (const Key& key : drain(decoder, now)) keys.push_back(key);
+      decoder.feed(d.bytes.substr(i, step), now);
+    }
+    for (const Key& key : drain(decoder, now + kWait - 1)) keys.push_back(key);
+    const std::vector<Key> early(d.keys.begin(), d.keys.end() - (d.lastWaits ? 1 : 0));
+    EXPECT_EQ(keys, early) << "before the escape wait";
+    EXPECT_EQ(
+        drain(decoder, now + kWait),
+        std::vector<Key>(d.keys.begin() + static_cast<std::ptrdiff_t>(early.size()), d.keys.end()))
         << "after the escape wait";
   }
 };
 
-TEST_P(Decodes, InOneRead) { check(0); }
-TEST_P(Decodes, OneByteARead) { check(1); }
-TEST_P(Decodes, TwoBytesARead) { check(2); }
+TEST_P(Decodes, InOneRead) { check(0, 0); }
+TEST_P(Decodes, TwoBytesARead) { check(2, 0); }
+// As over a slow link: each byte comes just inside the escape delay.
+TEST_P(Decodes, OneByteAReadSlowly) { check(1, kWait - 1); }
 
-TEST_P(Decodes, SplitAnywhereInTwoReads) {
+// Cut anywhere, the first part read, then the program busy for long while
+// the rest waits to be read: the same keys.
+TEST_P(Decodes, SplitAnywhereWhileTheRestWaits) {
   const Decoding& d = GetParam();
   for (std::size_t cut = 1; cut < d.bytes.size(); ++cut) {
     KeyDecoder decoder = decoderFor(d);
     decoder.feed(d.bytes.substr(0, cut), 0);
-    decoder.feed(d.bytes.substr(cut), 1);
-    std::vector<Key> keys = drain(decoder, 1);
-    for (const Key& key : drain(decoder, 1 + kWait)) keys.push_back(key);
+    std::vector<Key> keys;
+    while (std::optional<Key> key = decoder.next(10 * kWait, kByteWaiting)) keys.push_back(*key);
+    decoder.feed(d.bytes.substr(cut), 10 * kWait);
+    for (const Key& key : drain(decoder, 10 * kWait)) keys.push_back(key);
+    for (const Key& key : drain(decoder, 11 * kWait)) keys.push_back(key);
     EXPECT_EQ(keys, d.keys) << "cut after byte " << cut;
   }
 }
@@ -429,11 +448,11 @@ TEST(EscapeWait, AnEscStandsAloneOnlyOnceTheWaitHasPassed) {
   decoder.feed(kEsc, 100);
   EXPECT_EQ(decoder.msUntilTimeout(100), kWait);
   EXPECT_EQ(decoder.msUntilTimeout(100 + kWait - 1), 1);
-  EXPECT_EQ(decoder.next(100 + kWait - 1), std::nullopt);
+  EXPECT_EQ(decoder.next(100 + kWait - 1, kNothingWaiting), std::nullopt);
   EXPECT_EQ(decoder.msUntilTimeout(100 + kWait + 50), 0);
-  EXPECT_EQ(decoder.next(100 + kWait), ch(27));
+  EXPECT_EQ(decoder.next(100 + kWait, kNothingWaiting), ch(27));
   EXPECT_EQ(decoder.msUntilTimeout(100 + kWait), std::nullopt);
-  EXPECT_EQ(decoder.next(100 + kWait), std::nullopt);
+  EXPECT_EQ(decoder.next(100 + kWait, kNothingWaiting), std::nullopt);
 }
 
 TEST(EscapeWait, TheWaitRunsFromTheLastByteOfTheSequence) {
@@ -441,16 +460,16 @@ TEST(EscapeWait, TheWaitRunsFromTheLastByteOfTheSequence) {
   // arrow; so does a longer key whose bytes each come just inside the wait.
   KeyDecoder arrow;
   arrow.feed(kEsc, 0);
-  EXPECT_EQ(arrow.next(30), std::nullopt);
+  EXPECT_EQ(arrow.next(30, kNothingWaiting), std::nullopt);
   arrow.feed("[", 30);
-  EXPECT_EQ(arrow.next(60), std::nullopt);
+  EXPECT_EQ(arrow.next(60, kNothingWaiting), std::nullopt);
   arrow.feed("A", 60);
   EXPECT_EQ(drain(arrow, 60), std::vector<Key>{code(72)});
 
   KeyDecoder decoder;
   decoder.feed(kEsc, 0);
   decoder.feed("[1;", kWait - 1);
-  EXPECT_EQ(decoder.next(2 * kWait - 2), std::nullopt);
+  EXPECT_EQ(decoder.next(2 * kWait - 2, kNothingWaiting), std::nullopt);
   EXPECT_EQ(decoder.msUntilTimeout(2 * kWait - 2), 1);
   decoder.feed("5A", 2 * kWait - 2);
   EXPECT_EQ(drain(decoder, 2 * kWait - 2), std::vector<Key>{code(141)});
@@ -463,8 +482,8 @@ TEST(EscapeWait, TheDelayIsTheOneSet) {
   EXPECT_EQ(decoder.escapeDelayMs(), 300);
   decoder.feed(kEsc, 1000);
   EXPECT_EQ(decoder.msUntilTimeout(1000), 300);
-  EXPECT_EQ(decoder.next(1299), std::nullopt);
-  EXPECT_EQ(decoder.next(1300), ch(27));
+  EXPECT_EQ(decoder.next(1299, kNothingWaiting), std::nullopt);
+  EXPECT_EQ(decoder.next(1300, kNothingWaiting), ch(27));
   EXPECT_EQ(KeyDecoder().escapeDelayMs(), 100);
 }
 
@@ -482,17 +501,36 @@ TEST(EscapeWait, EscDelayIsAWholeNumberOfMillisecondsKeptInRange) {
     EXPECT_EQ(escapeDelayFrom(c.value), c.ms) << (c.value ? c.value : "(not set)");
 }
 
-TEST(EscapeWait, AKeyAfterTheWaitIsAKeyOfItsOwn) {
-  // Esc, then q typed later: Esc (which quits), not Alt+q.
+TEST(EscapeWait, AKeyAfterThePauseIsAKeyOfItsOwn) {
+  // Esc, then q typed after a pause: Esc (which quits), not Alt+q.
   KeyDecoder decoder;
   decoder.feed(kEsc, 0);
+  EXPECT_EQ(decoder.next(kWait, kNothingWaiting), ch(27));
   decoder.feed("q", kWait + 5);
-  EXPECT_EQ(drain(decoder, kWait + 5), (std::vector<Key>{ch(27), ch('q')}));
+  EXPECT_EQ(drain(decoder, kWait + 5), std::vector<Key>{ch('q')});
 
   KeyDecoder half;
   half.feed(kEsc + "[", 0);
+  EXPECT_EQ(half.next(kWait, kNothingWaiting), code(26));
   half.feed("A", kWait);
-  EXPECT_EQ(drain(half, kWait), (std::vector<Key>{code(26), ch('A')}));
+  EXPECT_EQ(drain(half, kWait), std::vector<Key>{ch('A')});
+}
+
+// The program busy long after an Esc was read, with the rest of its
+// sequence waiting to be read: no Esc, however long it has been.
+TEST(EscapeWait, AWaitingByteKeepsTheSequenceOpen) {
+  KeyDecoder decoder;
+  decoder.feed("1" + kEsc, 0);
+  EXPECT_EQ(decoder.next(5000, kByteWaiting), ch('1'));
+  EXPECT_EQ(decoder.msUntilTimeout(5000), 0);
+  EXPECT_EQ(decoder.next(5000, kByteWaiting), std::nullopt);
+  decoder.feed("[A", 5000);
+  EXPECT_EQ(drain(decoder, 5000), std::vector<Key>{code(72)});
+
+  // Once nothing is waiting, the delay is over: the Esc stands alone.
+  decoder.feed(kEsc, 6000);
+  EXPECT_EQ(decoder.next(6000 + kWait, kByteWaiting), std::nullopt);
+  EXPECT_EQ(decoder.next(6000 + kWait, kNothingWaiting), ch(27));
 }
 
 TEST(EscapeWait, NothingWaitsAfterAWholeSequence) {
@@ -501,7 +539,7 @@ TEST(EscapeWait, NothingWaitsAfterAWholeSequence) {
   decoder.feed(kEsc + "[A", 0);
   EXPECT_EQ(decoder.msUntilTimeout(0), std::nullopt);
   EXPECT_TRUE(decoder.hasKey());
-  EXPECT_EQ(decoder.next(0), code(72));
+  EXPECT_EQ(decoder.next(0, kNothingWaiting), code(72));
   EXPECT_FALSE(decoder.hasKey());
 }
 
@@ -523,7 +561,7 @@ TEST(StringSequences, AnIntroducerAloneIsAltWithItsKey) {
   for (const auto& c : cases) {
     KeyDecoder decoder;
     decoder.feed(kEsc + c.introducer, 0);
-    EXPECT_EQ(decoder.next(kWait - 1), std::nullopt) << c.introducer;
+    EXPECT_EQ(decoder.next(kWait - 1, kNothingWaiting), std::nullopt) << c.introducer;
     EXPECT_EQ(drain(decoder, kWait), std::vector<Key>{code(c.code)}) << c.introducer;
   }
 }
@@ -533,7 +571,7 @@ TEST(StringSequences, AnIntroducerAloneIsAltWithItsKey) {
 TEST(StringSequences, APauseEndsAString) {
   KeyDecoder decoder;
   decoder.feed(kEsc + "]0;q", 0);
-  EXPECT_EQ(decoder.next(kWait - 1), std::nullopt);
+  EXPECT_EQ(decoder.next(kWait - 1, kNothingWaiting), std::nullopt);
   decoder.feed("5q", kWait - 1);  // inside the wait: still the string's
   EXPECT_EQ(drain(decoder, 2 * kWait - 1), std::vector<Key>{kNameless});
   decoder.feed("5", 3 * kWait);
@@ -546,7 +584,7 @@ TEST(ClosedTerminal, FinishTakesAnUnfinishedSequenceAsItStands) {
   decoder.finish();
   EXPECT_EQ(drain(decoder, 0), (std::vector<Key>{ch('7'), ch(27)}));
   decoder.finish();
-  EXPECT_EQ(decoder.next(1000), std::nullopt);
+  EXPECT_EQ(decoder.next(1000, kNothingWaiting), std::nullopt);
 }
 
 // A paste of 10 000 keystrokes, characters and sequences mixed, read the way

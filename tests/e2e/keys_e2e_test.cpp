@@ -1,0 +1,199 @@
+// The real footinch in a pseudo-terminal, given keys as a person presses
+// them over slow links and busy moments, and what terminals send that nobody
+// typed: none of it may quit, restart or type.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "console/screen_layout.h"
+#include "e2e/footinch_session.h"
+#include "e2e/pty_terminal.h"
+
+namespace footinch::e2e {
+namespace {
+
+PtyOptions withEscDelay(const char* escDelay) {
+  PtyOptions options = footinch();
+  if (escDelay != nullptr) options.environment.emplace_back("ESCDELAY", escDelay);
+  return options;
+}
+
+// The text of a tape slot's line.
+std::string tapeLine(const PtyTerminal& t, int slot) {
+  return t.text(layout::tapeRow(slot), layout::kTapeColumn, layout::kTapeLineWidth);
+}
+
+// The first cell where two screens differ, described; empty when they agree.
+std::string firstDifference(const std::vector<Cell>& expected, const std::vector<Cell>& shown,
+                            int columns) {
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    if (shown[i] == expected[i]) continue;
+    const auto width = static_cast<std::size_t>(columns);
+    return "row " + std::to_string(i / width + 1) + ", column " + std::to_string(i % width + 1) +
+           " shows " + describe(shown[i]) + " instead of " + describe(expected[i]);
+  }
+  return "";
+}
+
+struct SlowKey {
+  const char* name;
+  const char* escDelay;  // ESCDELAY, or nullptr for none
+  int gapMs;             // between the bytes of an up arrow
+};
+
+void PrintTo(const SlowKey& key, std::ostream* out) { *out << key.name; }
+
+class FootinchSlowKey : public ::testing::TestWithParam<SlowKey> {};
+
+// The bytes of an arrow come apart, as over ssh or tmux on a loaded machine:
+// an arrow, which does nothing, not an Esc that quits.
+TEST_P(FootinchSlowKey, IsTheKeyNotEsc) {
+  PtyTerminal t(withEscDelay(GetParam().escDelay));
+  ASSERT_TRUE(started(t));
+  t.type("6");
+  ASSERT_TRUE(fieldShows(t, "6"));
+  const Milliseconds gap(GetParam().gapMs);
+  t.type("\x1b");
+  t.settle(gap);  // nothing is drawn meanwhile: this is the pause
+  t.type("[");
+  t.settle(gap);
+  t.type("A7");
+  EXPECT_TRUE(fieldShows(t, "67"));
+  EXPECT_TRUE(t.running());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, FootinchSlowKey,
+                         ::testing::Values(SlowKey{"bytes_30ms_apart", nullptr, 30},
+                                           SlowKey{"bytes_300ms_apart_with_ESCDELAY_1000", "1000",
+                                                   300}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An Esc at the end of one read, the program held up, and the rest of the
+// key waiting when it goes on: the key, however long the hold-up was.
+TEST(FootinchBusy, TakesAnEscWithItsSequenceStillWaitingAsOneKey) {
+  PtyTerminal t(withEscDelay("500"));
+  ASSERT_TRUE(started(t));
+  // One write, one read: once the 5 shows, the Esc has been read too.
+  t.type("5\x1b");
+  ASSERT_TRUE(fieldShows(t, "5"));
+  t.sendSignal(SIGSTOP);
+  t.type("[A");
+  t.settle(Milliseconds(700));  // the escape delay passes while it is held up
+  t.sendSignal(SIGCONT);
+  t.type("6");
+  EXPECT_TRUE(fieldShows(t, "56"));
+  EXPECT_TRUE(t.running());
+}
+
+TEST(FootinchEsc, QuitsAloneAfterTheDelayItWasGiven) {
+  PtyTerminal t(withEscDelay("300"));
+  ASSERT_TRUE(started(t));
+  t.type("\x1b");
+  const ExitStatus status = t.waitExit(kWait);
+  EXPECT_EQ(status, ExitStatus::exited(0)) << status.describe();
+}
+
+// Each is typed between a 7 and an 8 in one session; the screen must show
+// what it showed with the 8 added, nothing else.
+struct Unasked {
+  const char* what;
+  std::string bytes;
+};
+
+TEST(FootinchUnasked, TerminalRepliesMouseReportsAndStringsTypeNothing) {
+  const std::vector<Unasked> cases{
+      {"a late clipboard reply", "\x1b]52;c;MTIzNA==\x07"},
+      {"a colour reply", "\x1b]11;rgb:1111/1111/1111\x1b\\"},
+      {"a window title with the program's keys", "\x1b]2;h q c s 12+3=\x1b\\"},
+      {"a device control reply", "\x1bP1$r0;1m\x1b\\"},
+      {"an application command", "\x1b_Gq;c\x1b\\"},
+      {"an old mouse click in column 49 (Q)", "\x1b[M Q*"},
+      {"an old mouse click in column 67 (c)", "\x1b[M c*"},
+      {"an SGR mouse click", "\x1b[<0;49;10M\x1b[<0;49;10m"},
+  };
+  PtyTerminal t(footinch());
+  ASSERT_TRUE(started(t));
+  t.type("7");
+  ASSERT_TRUE(fieldShows(t, "7"));
+  t.settle(Milliseconds(50));
+  const std::vector<Cell> before = t.snapshot();
+  for (const Unasked& c : cases) {
+    SCOPED_TRACE(c.what);
+    t.type(c.bytes + "8");
+    ASSERT_TRUE(fieldShows(t, "78"));
+    ASSERT_TRUE(t.running());
+    std::vector<Cell> expected = before;
+    const int eight = (kFieldRow - 1) * t.columns() + kFieldColumn;  // the field's second cell
+    expected[static_cast<std::size_t>(eight)] = t.cell(kFieldRow, kFieldColumn + 1);
+    EXPECT_EQ(firstDifference(expected, t.snapshot(), t.columns()), "") << t.dump();
+    t.type("\x7f");
+    ASSERT_TRUE(fieldShows(t, "7"));
+  }
+}
+
+// The numeric keypad confirms: tmux sends its Enter as LF, and a terminal in
+// application keypad mode sends every key as ESC O and a letter.
+TEST(FootinchKeypad, TypesAndConfirms) {
+  PtyTerminal t(footinch());
+  ASSERT_TRUE(started(t));
+  t.type("\x1bOq\x1bOr");  // 1 2
+  ASSERT_TRUE(fieldShows(t, "12"));
+  t.type("\x1bOM");  // Enter
+  ASSERT_TRUE(t.waitUntil(
+      [&] { return tapeLine(t, 1) == " " + wholeInches(12) + "    " + wholeInches(12); }, kWait))
+      << t.dump();
+  EXPECT_TRUE(fieldShows(t, ""));
+  t.type("3\n");
+  ASSERT_TRUE(t.waitUntil(
+      [&] { return tapeLine(t, 2) == " " + wholeInches(3) + "    " + wholeInches(15); }, kWait))
+      << t.dump();
+  t.type("\x1bOm\x1bOp\x1bOn\x1bOu\x1bOX");  // - 0 . 5 =
+  EXPECT_TRUE(
+      t.waitUntil([&] { return tapeLine(t, 3) == "-   0' 0- 1/ 2\"       1' 2- 1/ 2\""; }, kWait))
+      << t.dump();
+}
+
+// Writes to the program's terminal from outside, as a background job or a
+// message to the user would.
+void scribble(PtyTerminal& t, const std::string& bytes) {
+  const std::string tty = "/proc/" + std::to_string(t.pid()) + "/fd/1";
+  const int fd = open(tty.c_str(), O_WRONLY | O_NOCTTY);
+  ASSERT_GE(fd, 0) << tty;
+  ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  close(fd);
+}
+
+// Ctrl+L draws the whole screen again from what the program holds, whatever
+// else wrote on the terminal; the key loop never sees it, so a page stays.
+TEST(FootinchCtrlL, RepaintsTheWholeScreenAndIsNoKeyOfTheProgram) {
+  PtyTerminal t(footinch());
+  ASSERT_TRUE(started(t));
+  t.type("7");
+  ASSERT_TRUE(fieldShows(t, "7"));
+  for (const char* page : {"", "h"}) {
+    SCOPED_TRACE(*page == '\0' ? "the main screen" : "the help page");
+    t.type(page);
+    t.settle(Milliseconds(100));
+    const std::vector<Cell> shown = t.snapshot();
+    scribble(t, "\x1b[2J\x1b[5;5Hscribbled");
+    ASSERT_TRUE(t.waitUntil([&] { return t.find("scribbled").has_value(); }, kWait));
+    t.type("\x0c");
+    EXPECT_TRUE(t.waitUntil([&] { return t.snapshot() == shown; }, kWait))
+        << firstDifference(shown, t.snapshot(), t.columns()) << "\n"
+        << t.dump();
+  }
+  // Back from the help page, the line is still there.
+  t.type("x");
+  EXPECT_TRUE(fieldShows(t, "7"));
+  t.type("8");
+  EXPECT_TRUE(fieldShows(t, "78"));
+}
+
+}  // namespace
+}  // namespace footinch::e2e
