@@ -114,6 +114,15 @@ constexpr InertKey kInertKeys[] = {
     {"ctrl_d", "\x04"},
     {"tab", "\t"},
     {"letter_x", "x"},
+    // What terminals send that nobody typed: replies, strings, mouse reports.
+    {"late_clipboard_reply", "\x1b]52;c;MTIzNA==\x07"},
+    {"colour_reply", "\x1b]11;rgb:1111/1111/1111\x1b\\"},
+    {"window_title_with_the_keys", "\x1b]2;h q c s 12+3=\x1b\\"},
+    {"device_control_reply", "\x1bP1$r0;1m\x1b\\"},
+    {"application_command", "\x1b_Gq;c\x1b\\"},
+    {"old_mouse_click_in_column_49_is_Q", "\x1b[M Q*"},
+    {"old_mouse_click_in_column_67_is_c", "\x1b[M c*"},
+    {"sgr_mouse_click", "\x1b[<0;49;10M\x1b[<0;49;10m"},
 };
 
 // The screen shows `expected` cell for cell; else the first cell that differs.

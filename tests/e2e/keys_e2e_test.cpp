@@ -1,6 +1,6 @@
 // The real footinch in a pseudo-terminal, given keys as a person presses
-// them over slow links and busy moments, and what terminals send that nobody
-// typed: none of it may quit, restart or type.
+// them over slow links and busy moments, the numeric keypad and the console's
+// own Ctrl+L. (What terminals send that nobody typed is among the inert keys.)
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -27,18 +27,6 @@ PtyOptions withEscDelay(const char* escDelay) {
 // The text of a tape slot's line.
 std::string tapeLine(const PtyTerminal& t, int slot) {
   return t.text(layout::tapeRow(slot), layout::kTapeColumn, layout::kTapeLineWidth);
-}
-
-// The first cell where two screens differ, described; empty when they agree.
-std::string firstDifference(const std::vector<Cell>& expected, const std::vector<Cell>& shown,
-                            int columns) {
-  for (std::size_t i = 0; i < shown.size(); ++i) {
-    if (shown[i] == expected[i]) continue;
-    const auto width = static_cast<std::size_t>(columns);
-    return "row " + std::to_string(i / width + 1) + ", column " + std::to_string(i % width + 1) +
-           " shows " + describe(shown[i]) + " instead of " + describe(expected[i]);
-  }
-  return "";
 }
 
 struct SlowKey {
@@ -99,44 +87,6 @@ TEST(FootinchEsc, QuitsAloneAfterTheDelayItWasGiven) {
   EXPECT_EQ(status, ExitStatus::exited(0)) << status.describe();
 }
 
-// Each is typed between a 7 and an 8 in one session; the screen must show
-// what it showed with the 8 added, nothing else.
-struct Unasked {
-  const char* what;
-  std::string bytes;
-};
-
-TEST(FootinchUnasked, TerminalRepliesMouseReportsAndStringsTypeNothing) {
-  const std::vector<Unasked> cases{
-      {"a late clipboard reply", "\x1b]52;c;MTIzNA==\x07"},
-      {"a colour reply", "\x1b]11;rgb:1111/1111/1111\x1b\\"},
-      {"a window title with the program's keys", "\x1b]2;h q c s 12+3=\x1b\\"},
-      {"a device control reply", "\x1bP1$r0;1m\x1b\\"},
-      {"an application command", "\x1b_Gq;c\x1b\\"},
-      {"an old mouse click in column 49 (Q)", "\x1b[M Q*"},
-      {"an old mouse click in column 67 (c)", "\x1b[M c*"},
-      {"an SGR mouse click", "\x1b[<0;49;10M\x1b[<0;49;10m"},
-  };
-  PtyTerminal t(footinch());
-  ASSERT_TRUE(started(t));
-  t.type("7");
-  ASSERT_TRUE(fieldShows(t, "7"));
-  t.settle(Milliseconds(50));
-  const std::vector<Cell> before = t.snapshot();
-  for (const Unasked& c : cases) {
-    SCOPED_TRACE(c.what);
-    t.type(c.bytes + "8");
-    ASSERT_TRUE(fieldShows(t, "78"));
-    ASSERT_TRUE(t.running());
-    std::vector<Cell> expected = before;
-    const int eight = (kFieldRow - 1) * t.columns() + kFieldColumn;  // the field's second cell
-    expected[static_cast<std::size_t>(eight)] = t.cell(kFieldRow, kFieldColumn + 1);
-    EXPECT_EQ(firstDifference(expected, t.snapshot(), t.columns()), "") << t.dump();
-    t.type("\x7f");
-    ASSERT_TRUE(fieldShows(t, "7"));
-  }
-}
-
 // The numeric keypad confirms: tmux sends its Enter as LF, and a terminal in
 // application keypad mode sends every key as ESC O and a letter.
 TEST(FootinchKeypad, TypesAndConfirms) {
@@ -184,9 +134,7 @@ TEST(FootinchCtrlL, RepaintsTheWholeScreenAndIsNoKeyOfTheProgram) {
     scribble(t, "\x1b[2J\x1b[5;5Hscribbled");
     ASSERT_TRUE(t.waitUntil([&] { return t.find("scribbled").has_value(); }, kWait));
     t.type("\x0c");
-    EXPECT_TRUE(t.waitUntil([&] { return t.snapshot() == shown; }, kWait))
-        << firstDifference(shown, t.snapshot(), t.columns()) << "\n"
-        << t.dump();
+    EXPECT_TRUE(t.waitUntil([&] { return t.snapshot() == shown; }, kWait)) << t.dump();
   }
   // Back from the help page, the line is still there.
   t.type("x");
