@@ -2,6 +2,11 @@
 // same libvterm harness as the end-to-end tests. Every figure is the median of
 // several runs (BENCH_RUNS, default 5) and stands beside its reference,
 // measured in the same run. Prints one Markdown table.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -13,6 +18,8 @@
 #include <vector>
 
 #include "e2e/pty_terminal.h"
+
+extern char** environ;
 
 namespace {
 
@@ -76,7 +83,7 @@ double bytesFor(PtyTerminal& t, const std::function<void()>& act) {
 struct Figures {
   std::vector<double> firstScreenMs, referenceMs, firstScreenBytes, repaintBytes, digitBytes,
       nextDigitBytes, backspaceBytes, entryBytes, helpBytes, pageCpuMs, pasteEntriesMs, pasteLineMs,
-      peakKiB;
+      pasteMillionMs, peakKiB, listMs, awkMs;
 };
 
 void measureStart(const char* program, const char* reference, Figures& f) {
@@ -155,6 +162,57 @@ double pasteMs(const char* program, const std::string& text,
   return ms;
 }
 
+// A paste, then q: from the first byte sent to the program's end.
+double pasteThenQuitMs(const char* program, const std::string& text) {
+  PtyTerminal t(optionsFor(program));
+  require(t.waitUntil([&] { return mainScreenShown(t); }, kLong), "no main screen");
+  t.settle(kQuiet);
+  const auto start = Clock::now();
+  t.type(text + "q", kLong);
+  const footinch::e2e::ExitStatus status = t.waitExit(kLong);
+  require(status == footinch::e2e::ExitStatus::exited(0), "q after the paste did not quit");
+  return msSince(start);
+}
+
+// A program run without a terminal: standard input from `input`, standard
+// output to /dev/null; the time until it has ended.
+double listRunMs(const std::vector<std::string>& args, const std::string& input) {
+  std::vector<std::string> argv = args;
+  std::vector<char*> pointers;
+  for (std::string& a : argv) pointers.push_back(a.data());
+  pointers.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  const auto start = Clock::now();
+  pid_t pid = -1;
+  const int started =
+      posix_spawnp(&pid, argv[0].c_str(), &actions, nullptr, pointers.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  require(started == 0, "cannot start the list's program");
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const double ms = msSince(start);
+  require(WIFEXITED(status) && WEXITSTATUS(status) == 0, "adding up the list failed");
+  return ms;
+}
+
+// A list of a million lines of feet and inches, as footinch and awk both read them.
+std::string writeMillionLines() {
+  char path[] = "/tmp/footinch-bench-XXXXXX";
+  const int fd = mkstemp(path);
+  require(fd >= 0, "cannot make the list's file");
+  std::string text;
+  for (int n = 0; n < 1000000; ++n) {
+    text += std::to_string(n % 100) + "'" + std::to_string(n % 12) + "-1/2\n";
+  }
+  require(write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()),
+          "cannot write the list's file");
+  close(fd);
+  return path;
+}
+
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[v.size() / 2];
@@ -179,17 +237,21 @@ int main() {
   const auto lastEntryShown = [](const PtyTerminal& t) {
     return t.text(10, 12, 22) == "12345679" + std::string(14, ' ');
   };
-  // One line of 10 000 characters, written whole from row 11 on: its last
-  // character ends in column 80 of row 42.
-  const std::string oneLine = std::string(9999, '1') + "2";
-  const auto longLineShown = [](const PtyTerminal& t) { return t.cell(42, 80).glyph == "2"; };
+  // One line of 10 000 and one of 1 000 000 characters: the input line takes
+  // the first 4 000, the rest do nothing; then q.
+  const std::string oneLine(10000, '1');
+  const std::string millionLine(1000000, '1');
+  const std::string list = writeMillionLines();
 
   Figures f;
   for (int run = 0; run < runs; ++run) {
     measureStart(FOOTINCH_PROGRAM, FOOTINCH_REFERENCE, f);
     measureKeys(FOOTINCH_PROGRAM, f);
     f.pasteEntriesMs.push_back(pasteMs(FOOTINCH_PROGRAM, entries, lastEntryShown, &f.peakKiB));
-    f.pasteLineMs.push_back(pasteMs(FOOTINCH_PROGRAM, oneLine, longLineShown, nullptr));
+    f.pasteLineMs.push_back(pasteThenQuitMs(FOOTINCH_PROGRAM, oneLine));
+    f.pasteMillionMs.push_back(pasteThenQuitMs(FOOTINCH_PROGRAM, millionLine));
+    f.listMs.push_back(listRunMs({FOOTINCH_PROGRAM}, list));
+    f.awkMs.push_back(listRunMs({"awk", "-F'", "{s += $1 * 12 + $2; print s}"}, list));
   }
 
   const double repaint = median(f.repaintBytes);
@@ -228,10 +290,19 @@ int main() {
   const double pasteEntries = median(f.pasteEntriesMs), pasteLine = median(f.pasteLineMs);
   row("10 000-character paste (entries)",
       checked(number(pasteEntries, 1) + " ms", pasteEntries < 1000), "", "under 1 s");
-  row("10 000-character paste (one line)", checked(number(pasteLine, 1) + " ms", pasteLine < 1000),
-      "", "under 1 s");
+  row("10 000-character paste (one line), then q",
+      checked(number(pasteLine, 1) + " ms", pasteLine < 1000), "", "under 1 s");
+  const double pasteMillion = median(f.pasteMillionMs);
+  row("1 000 000-character paste (one line), then q",
+      checked(number(pasteMillion, 1) + " ms", pasteMillion < 1000), "", "under 1 s");
+  const double listMs = median(f.listMs), awk = median(f.awkMs);
+  row("1 000 000 lines added up (footinch < FILE)",
+      checked(number(listMs, 1) + " ms", listMs <= 2 * awk),
+      number(awk, 1) + " ms (awk summing the same lines)",
+      "at most 2 x awk (" + number(2 * awk, 1) + " ms)");
   const double peakMiB = median(f.peakKiB) / 1024;
   row("Peak resident memory of a session", checked(number(peakMiB, 2) + " MiB", peakMiB < 8), "",
       "under 8 MiB");
+  unlink(list.c_str());
   return 0;
 }

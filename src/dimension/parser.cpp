@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <system_error>
@@ -27,6 +28,14 @@ float tokenValue(std::string_view token) {
     }
   }
   if (!digits) return 0;  // empty, or a point alone
+  if (!point && end <= 15) {
+    // Whole digits that a double holds exactly, as a list of a million lines
+    // has them: the same value, without the general conversion.
+    std::uint64_t whole = 0;
+    for (std::size_t i = 0; i < end; ++i)
+      whole = whole * 10 + static_cast<unsigned>(token[i] - '0');
+    return static_cast<float>(static_cast<double>(whole));
+  }
 
   // Decimal to double (correctly rounded, whatever the locale), then to single.
   double value = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 
 #include "console/screen_layout.h"
@@ -30,10 +31,16 @@ ShownFigures split(double value, bool roundSixteenths) {
   const double magnitude = std::fabs(value);
   f.shownFeet = static_cast<float>(std::fabs(std::trunc(value / 12.0)));
   // The inches come from the whole feet held exactly: the remainder of the
-  // division by 12, which double arithmetic gives without rounding. Below
-  // 2^24 feet this is |v| - shownFeet * 12; above it the single-precision feet
-  // are no longer whole feet, so the inches stay 0 to 11 only this way.
-  f.shownInches = static_cast<float>(std::trunc(std::fmod(magnitude, 12.0)));
+  // division by 12, truncated. Below 2^24 feet this is |v| - shownFeet * 12;
+  // above it the single-precision feet are no longer whole feet, so the
+  // inches stay 0 to 11 only this way. Below 2^63 inches it is the remainder
+  // of the whole inches as an integer (the fraction never makes up an inch),
+  // which is fast enough for a list of a million lines; above, fmod gives it
+  // without rounding.
+  constexpr double kTwoTo63 = 9223372036854775808.0;
+  f.shownInches = magnitude < kTwoTo63
+                      ? static_cast<float>(static_cast<std::uint64_t>(std::trunc(magnitude)) % 12)
+                      : static_cast<float>(std::trunc(std::fmod(magnitude, 12.0)));
   const double sixteenths = std::fabs((value - std::trunc(value)) * 16.0);
   f.shownNumerator = static_cast<float>(roundSixteenths ? std::nearbyint(sixteenths) : sixteenths);
   f.shownDenominator = 16;
@@ -44,43 +51,59 @@ ShownFigures split(double value, bool roundSixteenths) {
 // The digits of a whole number held in single precision, every one exact.
 std::string wholeDigits(float magnitude) {
   char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(magnitude),
-                                    std::chars_format::fixed, 0);
+  // Below 2^64 the whole number is held exactly by an unsigned integer, whose
+  // digits come far faster (a list of a million lines writes eight fields a line).
+  constexpr float kTwoTo64 = 18446744073709551616.0f;
+  const auto result =
+      magnitude < kTwoTo64
+          ? std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::uint64_t>(magnitude))
+          : std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(magnitude),
+                          std::chars_format::fixed, 0);
   return std::string(buffer, result.ptr);
 }
 
 // One half of a tape line, piece by piece in writing order: the sign columns,
 // then the feet, "'", the inches, "-", the numerator, "/", the denominator and
-// the double quote. `write(text, isField)` is told which pieces are numeric
-// fields.
-template <class Write>
-void layOutHalf(std::string_view sign, const ShownFigures& f, Write&& write) {
-  write(sign, false);
-  write(numericField(f.shownFeet, kFeetWidth), true);
-  write("'", false);
-  write(numericField(f.shownInches, kFigureWidth), true);
-  write("-", false);
-  write(numericField(f.shownNumerator, kFigureWidth), true);
-  write("/", false);
-  write(numericField(f.shownDenominator, kFigureWidth), true);
-  write("\"", false);
+// the double quote. The writer takes texts (`text`) and numeric fields
+// (`field`, a value and its width).
+template <class Writer>
+void layOutHalf(std::string_view sign, const ShownFigures& f, Writer& writer) {
+  writer.text(sign);
+  writer.field(f.shownFeet, kFeetWidth);
+  writer.text("'");
+  writer.field(f.shownInches, kFigureWidth);
+  writer.text("-");
+  writer.field(f.shownNumerator, kFigureWidth);
+  writer.text("/");
+  writer.field(f.shownDenominator, kFigureWidth);
+  writer.text("\"");
 }
 
 // Negative zero counts as 0 or more: no minus.
 std::string_view entrySignColumns(double entry) { return entry >= 0 ? " " : "-"; }
 std::string_view totalSignColumns(double total) { return total >= 0 ? "    " : "   -"; }
 
+// On the console, a numeric field is written without the fit rule.
+struct ConsoleWriter {
+  Console& console;
+  void text(std::string_view text) { console.writeText(text); }
+  void field(float value, int width) { console.writeField(numericField(value, width)); }
+};
+
+struct TextWriter {
+  std::string& out;
+  void text(std::string_view text) { out += text; }
+  void field(float value, int width) { appendNumericField(out, value, width); }
+};
+
 void writeHalf(Console& console, std::string_view sign, const ShownFigures& f) {
-  layOutHalf(sign, f, [&](std::string_view text, bool isField) {
-    if (isField)
-      console.writeField(text);
-    else
-      console.writeText(text);
-  });
+  ConsoleWriter writer{console};
+  layOutHalf(sign, f, writer);
 }
 
 void appendHalf(std::string& out, std::string_view sign, const ShownFigures& f) {
-  layOutHalf(sign, f, [&](std::string_view text, bool) { out += text; });
+  TextWriter writer{out};
+  layOutHalf(sign, f, writer);
 }
 
 }  // namespace
@@ -105,20 +128,53 @@ void reduceSixteenths(ShownFigures& figures) {
   }
 }
 
-std::string numericField(float value, int width) {
-  if (std::isnan(value)) return "%NAN";
-  if (std::isinf(value)) return value < 0 ? "%-INF" : "%INF";
+namespace {
+// The smallest whole number that no longer fits a field of 0 to 4 columns.
+constexpr float kFitsWidth[] = {1, 10, 100, 1000, 10000};
+// A field that is negative, too wide or no number; `whole` is value rounded.
+std::string wideField(float value, float whole, int width);
+}  // namespace
 
+std::string numericField(float value, int width) {
+  std::string field;
+  appendNumericField(field, value, width);
+  return field;
+}
+
+void appendNumericField(std::string& out, float value, int width) {
   // Halves away from zero, on the exact value. A value that rounds to zero is
   // written as 0, without a minus.
   const float whole = std::round(value);
+  if (whole >= 0 && width <= 4 && whole < kFitsWidth[width]) {
+    // The common case, at a list's speed: the digits right-aligned in the field.
+    char cells[4] = {' ', ' ', ' ', ' '};
+    auto rest = static_cast<unsigned>(whole);
+    int i = width;
+    do {
+      cells[--i] = static_cast<char>('0' + rest % 10);
+      rest /= 10;
+    } while (rest != 0);
+    out.append(cells, static_cast<std::size_t>(width));
+    return;
+  }
+  out += wideField(value, whole, width);
+}
+
+namespace {
+
+std::string wideField(float value, float whole, int width) {
+  if (std::isnan(value)) return "%NAN";
+  if (std::isinf(value)) return value < 0 ? "%-INF" : "%INF";
+
   const bool negative = whole < 0;
   const std::string digits = wholeDigits(std::fabs(whole));
   const std::string sign = negative ? "-" : "";
   const int length = static_cast<int>(digits.size()) + (negative ? 1 : 0);
 
-  if (length <= width)
-    return std::string(static_cast<std::size_t>(width - length), ' ') + sign + digits;
+  if (length <= width) {
+    std::string field(static_cast<std::size_t>(width - length), ' ');
+    return field.append(sign).append(digits);
+  }
   if (length - width <= 4) return std::string("%").append(sign).append(digits);
 
   // Five or more columns too wide: a mantissa of width - 1 digits, rounded
@@ -147,6 +203,8 @@ std::string numericField(float value, int width) {
   field += std::to_string(exponent);
   return field;
 }
+
+}  // namespace
 
 void appendEntryHalf(std::string& out, double entry) {
   appendHalf(out, entrySignColumns(entry), splitEntry(entry));

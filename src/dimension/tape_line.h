@@ -31,6 +31,8 @@ void reduceSixteenths(ShownFigures& figures);
 // "%" and all the digits (%10000), 5 or more too wide "%", a blank (or the
 // minus), width - 1 digits of mantissa and a power of ten (% 123E+06).
 std::string numericField(float value, int width);
+// The same, appended to `out`.
+void appendNumericField(std::string& out, float value, int width);
 
 // The two halves of a tape line as text, exactly as the screen shows them:
 // the entry's sign column and figures (15 columns), the total's four sign

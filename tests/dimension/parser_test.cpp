@@ -43,22 +43,26 @@ TEST_P(TokenValue, IsTheLeadingNumberInSinglePrecision) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TokenValue,
-    ::testing::Values(TokenCase{"", 0}, TokenCase{".", 0}, TokenCase{"..", 0}, TokenCase{"0", 0},
-                      TokenCase{"007", 7}, TokenCase{"2.125", 2.125f}, TokenCase{".5", 0.5f},
-                      TokenCase{"5.", 5},
-                      // A second point ends the number.
-                      TokenCase{"1.2.3", 1.2f}, TokenCase{"1..9", 1}, TokenCase{".5.5", 0.5f},
-                      // 0.1 is held as 0.100000001490116...
-                      TokenCase{"0.1", 0.1f}, TokenCase{"16777217", 16777216.0f},
-                      // Just above the midpoint between 1 and the next float: the
-                      // double is the midpoint itself, which then rounds to even
-                      // (1), where a direct decimal-to-float reading gives the
-                      // float above.
-                      TokenCase{"1.0000000596046447753906251", 1.0f},
-                      // Longer than a line's 30 characters: still read whole.
-                      TokenCase{"0000000000000000000000000000000000000012.5", 12.5f},
-                      TokenCase{"1000000000000000000000000000000000000000",
-                                std::numeric_limits<float>::infinity()}));
+    ::testing::Values(
+        TokenCase{"", 0}, TokenCase{".", 0}, TokenCase{"..", 0}, TokenCase{"0", 0},
+        TokenCase{"007", 7}, TokenCase{"2.125", 2.125f}, TokenCase{".5", 0.5f}, TokenCase{"5.", 5},
+        // A second point ends the number.
+        TokenCase{"1.2.3", 1.2f}, TokenCase{"1..9", 1}, TokenCase{".5.5", 0.5f},
+        // 0.1 is held as 0.100000001490116...
+        TokenCase{"0.1", 0.1f}, TokenCase{"16777217", 16777216.0f},
+        // Whole digits up to 15 and beyond, on either side of the
+        // short way for whole numbers: rounded once, ties to even.
+        TokenCase{"16777219", 16777220.0f}, TokenCase{"123456789012345", 123456789012345.0f},
+        TokenCase{"1234567890123456", 1234567890123456.0f}, TokenCase{"000000000000000000012", 12},
+        // Just above the midpoint between 1 and the next float: the
+        // double is the midpoint itself, which then rounds to even
+        // (1), where a direct decimal-to-float reading gives the
+        // float above.
+        TokenCase{"1.0000000596046447753906251", 1.0f},
+        // Longer than a line's 30 characters: still read whole.
+        TokenCase{"0000000000000000000000000000000000000012.5", 12.5f},
+        TokenCase{"1000000000000000000000000000000000000000",
+                  std::numeric_limits<float>::infinity()}));
 
 TEST(TokenValue, ReadsTokensFarBeyondTheRangeOfADouble) {
   EXPECT_EQ(tokenValue("1" + std::string(400, '0')), std::numeric_limits<float>::infinity());

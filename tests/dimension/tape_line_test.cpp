@@ -166,6 +166,17 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"2^100 inches", 0x1p100, true, {1.0563755316726344e29f, 4, 0, 16}},
         SplitCase{"2^101 inches", 0x1p101, false, {2.1127510633452688e29f, 8, 0, 16}}));
 
+// The inches are the truncated remainder of |v| by 12 at every magnitude, on
+// both sides of 2^63 where the way of taking it changes.
+TEST(Split, InchesAreTheRemainderByTwelve) {
+  for (const double v : {0.5, 11.99, 12.0, -143.9999, 0x1p52 + 0.5, 0x1p53, 0x1p62 + 10240,
+                         0x1p63 - 1024, 0x1p63, 0x1p64 + 0x1p12, 1e300}) {
+    const float expected = static_cast<float>(std::trunc(std::fmod(std::fabs(v), 12.0)));
+    // The entry's rule: no carry can come from sixteenths that are not 16.
+    EXPECT_EQ(splitEntry(v).shownInches, expected) << v;
+  }
+}
+
 // ---- the tape line on the screen --------------------------------------------
 
 // The help screen's examples typed one after another on an empty tape.
