@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "console/screen_layout.h"
+#include "dimension/tape_line.h"
 #include "screens/screen_cells.h"
 #include "support/golden.h"
 #include "support/screen_text.h"
@@ -89,12 +91,12 @@ TEST_P(EveryPage, DrawnTwiceOverOtherTextIsTheSame) {
   const PageCase& p = GetParam();
   ScriptedConsole console;
   console.setColour(15, 9);
-  console.setCursor(10, 12);
+  console.setCursor(layout::kFieldRow, layout::kFieldColumn);
   console.writeText("6'3-1/2");
   drawPage(console, p.page());
   console.setColour(0, 7);
-  console.setCursor(41, 44);
-  console.writeText("Max. Number of Entries Exceeded  ");
+  console.setCursor(layout::kLimitRow, layout::kTapeColumn);
+  console.writeText(kLimitMessage);
   drawPage(console, p.page());
   EXPECT_TRUE(sameScreen(loadGolden(p.golden), cellsOf(console.screen)));
 }

@@ -140,7 +140,7 @@ class Parser {
   std::vector<GoldenCell> finish() {
     if (section_ != Section::Colours) fail("the [colours] section is missing");
     if (glyphRows_ == 0) fail("no rows");
-    if (glyphRows_ > 43) fail("more than 43 rows");
+    if (glyphRows_ > GoldenScreen::kMaxRows) fail("more than 43 rows");
     if (colourRows_ != glyphRows_)
       fail(std::to_string(glyphRows_) + " glyph rows but " + std::to_string(colourRows_) +
            " colour rows");
@@ -186,7 +186,7 @@ GoldenScreen GoldenScreen::parse(std::string_view text, std::string_view name) {
 }
 
 GoldenScreen GoldenScreen::capture(const CellReader& cells, int rows, std::string_view name) {
-  if (rows < 1 || rows > 43) throw std::out_of_range("a screen has 1 to 43 rows");
+  if (rows < 1 || rows > kMaxRows) throw std::out_of_range("a screen has 1 to 43 rows");
   GoldenScreen screen;
   screen.name_ = std::string(name);
   for (int row = 1; row <= rows; ++row)

@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/screen_layout.h"
+
 namespace footinch::testing {
 
 struct GoldenCell {
@@ -35,7 +37,8 @@ using CellReader = std::function<GoldenCell(int row, int column)>;
 
 class GoldenScreen {
  public:
-  static constexpr int kColumns = 80;
+  static constexpr int kColumns = layout::kScreenColumns;
+  static constexpr int kMaxRows = layout::kScreenRows;
 
   // Reads a golden file; throws std::runtime_error naming the file and line
   // of the first fault in it.
