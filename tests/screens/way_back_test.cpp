@@ -235,7 +235,9 @@ class ClosingKeys : public ::testing::TestWithParam<std::tuple<ShownPage, Closin
 // shown once, the line is "123" and nothing happened between, as if the page
 // had never been shown; the run ends only when the keys run out.
 TEST_P(ClosingKeys, CloseThePageAndDoNothingElse) {
-  const auto& [page, closing] = GetParam();
+  // Named apart, not bound together: a lambda takes them in.
+  const ShownPage& page = std::get<0>(GetParam());
+  const ClosingKey& closing = std::get<1>(GetParam());
   const Typed shown(std::string("12") + page.key, [&](PageWatchingConsole& console) {
     if (closing.key.size() == 2)
       console.typeExtended(closing.key[1]);
