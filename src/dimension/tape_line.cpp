@@ -11,8 +11,17 @@
 namespace footinch {
 namespace {
 
+// The limit message stands on the row of the last shown slot.
+static_assert(layout::kLimitRow == layout::tapeRow(Tape::kLastShownSlot));
+
 constexpr int kFeetWidth = 4;    // "####"
 constexpr int kFigureWidth = 2;  // "##": inches, numerator, denominator
+
+// A half: the sign (the total's in a run of 4), the feet, "'", then the
+// inches, numerator and denominator, each followed by its mark.
+constexpr int kHalfAfterSign = kFeetWidth + 1 + 3 * (kFigureWidth + 1);
+static_assert(layout::kTapeEntryWidth == 1 + kHalfAfterSign);
+static_assert(layout::kTapeLineWidth == layout::kTapeEntryWidth + 4 + kHalfAfterSign);
 
 constexpr int kBlack = 0;
 constexpr int kRed = 4;
