@@ -8,9 +8,16 @@ WERROR  ?= $(if $(CI),ON,OFF)
 
 CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=Release -DFOOTINCH_WERROR=$(WERROR)
 
+# quiet(command, lines): runs command leaving out the lines that match the awk
+# pattern lines, and ends with command's exit status.
+quiet = { $(1) 2>&1; echo "footinch-make-status $$?"; } | \
+  awk '/^footinch-make-status [0-9]+$$/ { exit $$2 } $(2) { next } { print; fflush() }'
+
 # CMake's own make runs outside this one's recursion: no "Entering directory"
-# lines and no job server shared with it.
-CMAKE_BUILD = env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL cmake --build $(BUILD) -j $(JOBS)
+# lines and no job server shared with it. Of its output, what was built is
+# shown and what was already built is not.
+CMAKE_BUILD = $(call quiet,env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL cmake --build $(BUILD) -j $(JOBS) $(1), \
+  /^\[ *[0-9]+%\] Built target /)
 
 # configure(tests): (re)configures $(BUILD) only when it is new or was
 # configured with other flags, so a build of a built tree prints nothing of it.
@@ -34,7 +41,7 @@ all: build
 build:
 	@scripts/install-deps build
 	$(call configure,program)
-	@$(CMAKE_BUILD) --target footinch footinch_docs
+	@$(call CMAKE_BUILD,--target footinch footinch_docs)
 
 run: build
 	@$(BUILD)/footinch
@@ -43,24 +50,23 @@ run: build
 test:
 	@scripts/install-deps test
 	$(call configure,tests)
-	@$(CMAKE_BUILD)
-	@{ ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS); echo "ctest-status $$?"; } | \
-	  awk '/^ctest-status / { exit $$2 } \
-	       /^Internal ctest changing into directory/ || /^ +Start +[0-9]+: / || \
-	       /^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: .* Passed +[0-9.]+ sec$$/ { next } { print; fflush() }'
+	@$(call CMAKE_BUILD)
+	@$(call quiet,ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS), \
+	  /^Internal ctest changing into directory/ || /^ +Start +[0-9]+: / || \
+	  /^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: .* Passed +[0-9.]+ sec$$/)
 
 # make bench: speed and memory of a real session, one table (BENCH_RUNS runs each).
 bench:
 	@scripts/install-deps test
 	$(call configure,tests)
-	@$(CMAKE_BUILD) --target session_bench
+	@$(call CMAKE_BUILD,--target session_bench)
 	@$(BUILD)/bench/session_bench
 
 # make screenshots: the README's pictures of the real screens, taken in a pseudo-terminal.
 screenshots:
 	@scripts/install-deps test
 	$(call configure,tests)
-	@$(CMAKE_BUILD) --target footinch_screenshots
+	@$(call CMAKE_BUILD,--target footinch_screenshots)
 	@$(BUILD)/tests/screenshots/footinch_screenshots docs
 
 # make install PREFIX=... DESTDIR=...; make uninstall removes exactly the files
