@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "console/cp437.h"
+#include "console/key_codes.h"
 
 namespace footinch {
 namespace {
@@ -15,6 +16,9 @@ constexpr unsigned char kEsc = 0x1B;
 constexpr unsigned char kDel = 0x7F;
 constexpr char kBackspace = 8;
 constexpr char kEnter = 13;
+constexpr std::uint8_t kCtrlAt = 3;  // Ctrl+2, which the terminal sends as NUL
+constexpr std::uint8_t kAltEscape = 1;
+constexpr std::uint8_t kShiftTab = 15;
 
 // The 8-bit forms of CSI and of ST, which ends a string sequence.
 constexpr unsigned char kEightBitCsi = 0x9B;
@@ -45,159 +49,6 @@ constexpr int kX10ReportBytes = 3;
 
 // A body longer than this is no key; it is still read to its end, not kept.
 constexpr std::size_t kMaxBody = 32;
-
-// The codes of a key without a character, alone and with each modifier, as
-// the PC keyboard gives them. Shift leaves the grey keys as they are.
-struct NamedKey {
-  std::uint8_t plain, shift, ctrl, alt;
-};
-
-constexpr NamedKey kUp{72, 72, 141, 152};
-constexpr NamedKey kDown{80, 80, 145, 160};
-constexpr NamedKey kLeft{75, 75, 115, 155};
-constexpr NamedKey kRight{77, 77, 116, 157};
-constexpr NamedKey kHome{71, 71, 119, 151};
-constexpr NamedKey kEnd{79, 79, 117, 159};
-constexpr NamedKey kPageUp{73, 73, 132, 153};
-constexpr NamedKey kPageDown{81, 81, 118, 161};
-constexpr NamedKey kInsert{82, 82, 146, 162};
-constexpr NamedKey kDelete{83, 83, 147, 163};
-constexpr NamedKey kBegin{76, 76, 143, 0};  // the keypad's middle key, 5 without NumLock
-
-// F1 to F12; F11 and F12 came later and sit apart.
-constexpr std::array<NamedKey, 12> kFunction{{
-    {59, 84, 94, 104},
-    {60, 85, 95, 105},
-    {61, 86, 96, 106},
-    {62, 87, 97, 107},
-    {63, 88, 98, 108},
-    {64, 89, 99, 109},
-    {65, 90, 100, 110},
-    {66, 91, 101, 111},
-    {67, 92, 102, 112},
-    {68, 93, 103, 113},
-    {133, 135, 137, 139},
-    {134, 136, 138, 140},
-}};
-
-constexpr std::uint8_t kShiftTab = 15;
-constexpr std::uint8_t kCtrlAt = 3;  // Ctrl+2, which the terminal sends as NUL
-constexpr std::uint8_t kAltEscape = 1;
-
-// A small table from the byte or number that ends a sequence to the key it
-// names.
-template <typename Id>
-struct Named {
-  Id id;
-  NamedKey key;
-};
-
-template <typename Id, std::size_t N>
-const NamedKey* lookUp(const std::array<Named<Id>, N>& table, Id id) {
-  for (const Named<Id>& entry : table)
-    if (entry.id == id) return &entry.key;
-  return nullptr;
-}
-
-// The keys of a CSI or SS3 sequence ending in a letter: ESC [ A, ESC O A,
-// ESC [ 1 ; 5 A ...
-constexpr std::array<Named<unsigned char>, 11> kLetterKeys{{
-    {'A', kUp},
-    {'B', kDown},
-    {'C', kRight},
-    {'D', kLeft},
-    {'H', kHome},
-    {'F', kEnd},
-    {'E', kBegin},
-    {'P', kFunction[0]},
-    {'Q', kFunction[1]},
-    {'R', kFunction[2]},
-    {'S', kFunction[3]},
-}};
-
-// The keys of ESC [ n ~ (and ESC [ n ; m ~ with a modifier). Numbers 7 and 8
-// are Home and End on the rxvt family; the gaps at 16 and 22 are historical.
-constexpr std::array<Named<int>, 20> kTildeKeys{{
-    {1, kHome},         {7, kHome},         {2, kInsert},        {3, kDelete},
-    {4, kEnd},          {8, kEnd},          {5, kPageUp},        {6, kPageDown},
-    {11, kFunction[0]}, {12, kFunction[1]}, {13, kFunction[2]},  {14, kFunction[3]},
-    {15, kFunction[4]}, {17, kFunction[5]}, {18, kFunction[6]},  {19, kFunction[7]},
-    {20, kFunction[8]}, {21, kFunction[9]}, {23, kFunction[10]}, {24, kFunction[11]},
-}};
-
-// The keypad in application mode sends ESC O and a letter for its keys with
-// a character; those keys type it, Enter included.
-struct KeypadKey {
-  unsigned char final;
-  char character;
-};
-constexpr std::array<KeypadKey, 17> kKeypad{{
-    {'p', '0'},
-    {'q', '1'},
-    {'r', '2'},
-    {'s', '3'},
-    {'t', '4'},
-    {'u', '5'},
-    {'v', '6'},
-    {'w', '7'},
-    {'x', '8'},
-    {'y', '9'},
-    {'n', '.'},
-    {'k', '+'},
-    {'m', '-'},
-    {'o', '/'},
-    {'j', '*'},
-    {'X', '='},
-    {'M', kEnter},
-}};
-
-const KeypadKey* keypadKey(unsigned char final) {
-  for (const KeypadKey& k : kKeypad)
-    if (k.final == final) return &k;
-  return nullptr;
-}
-
-// xterm's modifier parameter is 1 plus a bit set: 1 Shift, 2 Alt, 4 Ctrl.
-// A key held with several modifiers is named by the strongest of them.
-std::uint8_t withModifier(const NamedKey& key, int modifier, bool alt) {
-  const int bits = modifier > 1 ? modifier - 1 : 0;
-  if (alt || (bits & 2)) return key.alt;
-  if (bits & 4) return key.ctrl;
-  if (bits & 1) return key.shift;
-  return key.plain;
-}
-
-// The scan code of the key that types `c` on a US keyboard, as Alt+that key
-// reports it; 0 when it has none here.
-std::uint8_t altScanCode(unsigned char c) {
-  static constexpr std::string_view kTopRow = "qwertyuiop";    // 16 to 25
-  static constexpr std::string_view kMiddleRow = "asdfghjkl";  // 30 to 38
-  static constexpr std::string_view kBottomRow = "zxcvbnm";    // 44 to 50
-  // Keys outside the three letter rows, each with the characters it types
-  // alone and with Shift (Backspace: DEL or Ctrl+H; Enter: CR or LF).
-  struct Symbol {
-    unsigned char plain, shifted;
-    std::uint8_t code;
-  };
-  static constexpr std::array<Symbol, 25> kSymbols{{
-      {'1', '!', 120}, {'2', '@', 121}, {'3', '#', 122}, {'4', '$', 123},  {'5', '%', 124},
-      {'6', '^', 125}, {'7', '&', 126}, {'8', '*', 127}, {'9', '(', 128},  {'0', ')', 129},
-      {'-', '_', 130}, {'=', '+', 131}, {'[', '{', 26},  {']', '}', 27},   {';', ':', 39},
-      {'\'', '"', 40}, {'`', '~', 41},  {'\\', '|', 43}, {',', '<', 51},   {'.', '>', 52},
-      {'/', '?', 53},  {' ', ' ', 57},  {kDel, 8, 14},   {'\r', '\n', 28}, {'\t', '\t', 165},
-  }};
-  if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
-  const auto inRow = [c](std::string_view row, int first) -> std::uint8_t {
-    const std::size_t i = row.find(static_cast<char>(c));
-    return i == std::string_view::npos ? 0 : static_cast<std::uint8_t>(first + static_cast<int>(i));
-  };
-  if (std::uint8_t code = inRow(kTopRow, 16)) return code;
-  if (std::uint8_t code = inRow(kMiddleRow, 30)) return code;
-  if (std::uint8_t code = inRow(kBottomRow, 44)) return code;
-  for (const Symbol& s : kSymbols)
-    if (c == s.plain || c == s.shifted) return s.code;
-  return 0;  // Ctrl+Alt+letter and the like
-}
 
 // A character typed on a UTF-8 terminal reaches the program as the code the
 // PC would give.
@@ -357,10 +208,8 @@ void KeyDecoder::take(unsigned char byte) {
       return;
 
     case State::LinuxFunction:
-      if (byte >= 'A' && byte <= 'E') {
-        emit(withoutCharacter(withModifier(kFunction[byte - 'A'], 1, alt_)));
-      } else if (isFinal(byte)) {
-        emit(unnamed());
+      if (isFinal(byte)) {
+        emit(withoutCharacter(linuxFunctionKey(byte, alt_)));
       } else {
         timeOut();
         takeInGround(byte);
@@ -459,15 +308,10 @@ void KeyDecoder::emitCsi(unsigned char final) {
   const bool alt = alt_;
   if (overlong_ || !isKeyBody(body_)) return emit(unnamed());
   const auto [first, modifier] = firstTwoParameters(body_);
-  if (final == '~') {
-    const NamedKey* key = lookUp(kTildeKeys, first);
-    return emit(key ? withoutCharacter(withModifier(*key, modifier, alt)) : unnamed());
-  }
+  if (final == '~') return emit(withoutCharacter(tildeKey(first, {modifier, alt})));
   if (final == 'Z' && body_.empty()) return emit(withoutCharacter(kShiftTab));
-  const NamedKey* key = lookUp(kLetterKeys, final);
   // ESC [ A and ESC [ 1 ; 5 A name a key; ESC [ 2 A is no key.
-  if (key && first <= 1) return emit(withoutCharacter(withModifier(*key, modifier, alt)));
-  emit(unnamed());
+  emit(first <= 1 ? withoutCharacter(letterKey(final, {modifier, alt})) : unnamed());
 }
 
 // A sequence longer than any key sends keeps its start and is marked overlong.
@@ -480,16 +324,15 @@ void KeyDecoder::appendToBody(unsigned char byte) {
 
 void KeyDecoder::emitSs3(unsigned char final) {
   const bool alt = alt_;
-  if (const KeypadKey* keypad = keypadKey(final)) {
+  if (const std::optional<char> typed = keypadCharacter(final)) {
     // Only the plain form types; a modified one is a key without a name.
-    return emit(body_.empty() && !alt ? Key{keypad->character, 0} : unnamed());
+    return emit(body_.empty() && !alt ? Key{*typed, 0} : unnamed());
   }
-  const NamedKey* key = lookUp(kLetterKeys, final);
-  if (!key || overlong_) return emit(unnamed());
+  if (overlong_) return emit(unnamed());
   // The modifier is the only number (ESC O 5 P) or the second (ESC O 1 ; 5 P).
   const auto [first, second] = firstTwoParameters(body_);
   const int modifier = second != 0 ? second : first;
-  emit(withoutCharacter(withModifier(*key, modifier, alt)));
+  emit(withoutCharacter(letterKey(final, {modifier, alt})));
 }
 
 void KeyDecoder::emitUtf8() {
