@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -32,8 +34,13 @@ void require(bool ok, const char* what) {
   std::abort();
 }
 
-bool isDimensionCharacter(char c) {
-  return (c >= '0' && c <= '9') || c == '.' || c == '\'' || c == '"' || c == '-' || c == '/';
+// The characters that may enter the input line.
+constexpr const char* kDimensionCharacters = "0123456789.'\"-/";
+
+// Checked once a key on lines of thousands of characters: a C library scan,
+// which the fuzzer's coverage does not slow down.
+bool onlyDimensionCharacters(const std::string& line) {
+  return std::strspn(line.c_str(), kDimensionCharacters) == line.size();
 }
 
 // A scripted console that checks the program between keys.
@@ -58,7 +65,7 @@ class CheckingConsole : public footinch::testing::ScriptedConsole {
     require(screen.background() >= 0 && screen.background() <= 15, "background");
     if (calculator == nullptr) return;
     const ProgramState& state = calculator->state();
-    for (char c : state.inputLine) require(isDimensionCharacter(c), "input line character");
+    require(onlyDimensionCharacters(state.inputLine), "input line character");
     const Tape& tape = state.tape;
     // Before startUp has run entryIndex is still at its load-time 0.
     require(tape.entryIndex == 0 || (tape.entryIndex >= 1 && tape.entryIndex <= 39), "entryIndex");
