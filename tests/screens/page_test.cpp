@@ -9,6 +9,7 @@
 
 #include "console/cp437.h"
 #include "console/screen_layout.h"
+#include "dimension/tape.h"
 #include "dimension/tape_line.h"
 #include "screens/screen_cells.h"
 #include "support/golden.h"
@@ -263,6 +264,42 @@ TEST(PageLayout, InfoTextsStandInTheirColumns) {
   }
   EXPECT_EQ(rowText(s, 30, 1, 80), rowText(s, 3, 1, 80));  // the maker's name again
   EXPECT_EQ(rowText(s, 3, 7, 6), "VudUzi");
+}
+
+// The places the calculator writes on the main screen, as the screen's layout
+// states them, against the main screen's own cells: the input field lies in
+// the display window, the tape lines in the tape panel under ENTRY and TOTAL.
+TEST(ScreenLayout, TheFieldAndTheTapeLieWhereTheMainScreenLeavesRoomForThem) {
+  const GoldenScreen screen = loadGolden("main_screen.golden");
+  const testing::GoldenCell window{U'\u2588', 1, 1};  // the window's blue blocks
+  for (int column = layout::kFieldColumn; column < layout::kFieldColumn + layout::kFieldWidth;
+       ++column)
+    EXPECT_EQ(screen.cell(layout::kFieldRow, column), window) << "field column " << column;
+  // The field ends at the window's right edge: one column further is the body.
+  EXPECT_NE(screen.cell(layout::kFieldRow, layout::kFieldColumn + layout::kFieldWidth), window);
+
+  const testing::GoldenCell panel{U' ', 1, 11};
+  for (int row = layout::tapeRow(1); row <= layout::tapeRow(Tape::kLastShownSlot); ++row) {
+    // One blank of the panel on each side of the line, then the frame.
+    for (int column = layout::kTapeColumn - 1;
+         column <= layout::kTapeColumn + layout::kTapeLineWidth; ++column)
+      EXPECT_EQ(screen.cell(row, column), panel) << "row " << row << ", column " << column;
+    EXPECT_EQ(screen.cell(row, layout::kTapeColumn - 3).glyph, U'\u2551') << "row " << row;
+  }
+  EXPECT_EQ(screen.cell(layout::tapeRow(Tape::kLastShownSlot) + 1, layout::kTapeColumn).glyph,
+            U'\u2550')
+      << "the frame's bottom row right after the last tape line";
+
+  // The headings stand over the halves: ENTRY over the entry half, TOTAL over
+  // the total half.
+  const int totalColumn = layout::kTapeColumn + layout::kTapeEntryWidth;
+  std::string entry, total;
+  for (int column = layout::kTapeColumn; column < totalColumn; ++column)
+    entry += static_cast<char>(screen.cell(2, column).glyph);
+  for (int column = totalColumn; column < layout::kTapeColumn + layout::kTapeLineWidth; ++column)
+    total += static_cast<char>(screen.cell(2, column).glyph);
+  EXPECT_NE(entry.find("ENTRY"), std::string::npos) << "[" << entry << "]";
+  EXPECT_NE(total.find("TOTAL"), std::string::npos) << "[" << total << "]";
 }
 
 }  // namespace
