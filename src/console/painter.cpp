@@ -6,10 +6,14 @@
 #include <curses.h>
 #include <langinfo.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "console/cp437.h"
 #include "console/terminfo.h"
@@ -29,6 +33,48 @@ constexpr std::array<int, 16> kRgb{0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0
                                    0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
                                    0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
+TerminalSize bounded(TerminalSize window) {
+  return {std::min(window.columns, Painter::kLargest.columns),
+          std::min(window.rows, Painter::kLargest.rows)};
+}
+
+// ncurses takes the window's size from LINES and COLUMNS, where they are
+// set, before it asks the terminal: while ncurses starts or resumes, they
+// hold the size it is to take, and then what they held before.
+class SizeInEnvironment {
+ public:
+  explicit SizeInEnvironment(TerminalSize size) {
+    if (size == TerminalSize{}) return;
+    set("LINES", size.rows, lines_);
+    set("COLUMNS", size.columns, columns_);
+  }
+  ~SizeInEnvironment() {
+    restore("LINES", lines_);
+    restore("COLUMNS", columns_);
+  }
+  SizeInEnvironment(const SizeInEnvironment&) = delete;
+  SizeInEnvironment& operator=(const SizeInEnvironment&) = delete;
+
+ private:
+  using Found = std::optional<std::optional<std::string>>;  // not set by us; unset; a value
+
+  static void set(const char* name, int value, Found& found) {
+    const char* before = std::getenv(name);
+    found = before ? std::optional<std::string>(before) : std::nullopt;
+    setenv(name, std::to_string(value).c_str(), 1);
+  }
+  static void restore(const char* name, const Found& found) {
+    if (!found) return;
+    if (*found)
+      setenv(name, (*found)->c_str(), 1);
+    else
+      unsetenv(name);
+  }
+
+  Found lines_;
+  Found columns_;
+};
+
 }  // namespace
 
 struct Painter::Style {
@@ -37,9 +83,12 @@ struct Painter::Style {
   int pair;
 };
 
-Painter::Painter(const char* term) {
+Painter::Painter(const char* term, TerminalSize window) {
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  screen_ = newterm(term, stdout, stdin);
+  {
+    const SizeInEnvironment size(bounded(window));
+    screen_ = newterm(term, stdout, stdin);
+  }
   if (screen_ == nullptr)
     throw std::runtime_error(std::string("ncurses cannot start on TERM=") + term);
   // An update is never cut short because a key arrived: keys are read
@@ -55,18 +104,42 @@ Painter::Painter(const char* term) {
 }
 
 Painter::~Painter() {
-  blankWithoutAlternateScreen();
+  // A terminal without an alternate screen (the Linux console) keeps what
+  // was drawn last: it is blanked in the terminal's own colours.
+  const bool alternateScreen = hasAlternateScreen();
+  if (!alternateScreen) blank();
+  leave();
+  // ncurses leaves the cursor on the last row; on the blank screen the
+  // shell's prompt belongs at the top.
+  if (!alternateScreen) moveCursorHome();
+  delscreen(screen_);
+}
+
+void Painter::leave() {
   curs_set(1);
   endwin();  // leaves the alternate screen and restores the modes ncurses found
-  delscreen(screen_);
+}
+
+void Painter::resume(TerminalSize window) {
+  {
+    // ncurses takes the terminal again at its next update: its modes, the
+    // alternate screen, and the window's size as it asks for it afresh.
+    const SizeInEnvironment size(bounded(window));
+    doupdate();
+  }
+  curs_set(0);
+  resize(window);
 }
 
 void Painter::keepModes() { def_prog_mode(); }
 
 TerminalSize Painter::size() const { return {COLS, LINES}; }
 
-void Painter::resize(TerminalSize size) {
-  if (size.columns != COLS || size.rows != LINES) resizeterm(size.rows, size.columns);
+void Painter::resize(TerminalSize window) {
+  const TerminalSize size = bounded(window);
+  if (size != this->size() && resizeterm(size.rows, size.columns) != OK)
+    throw std::runtime_error("ncurses cannot take a window of " + std::to_string(size.columns) +
+                             "x" + std::to_string(size.rows));
   werase(stdscr);
   repaint();
 }
@@ -77,10 +150,7 @@ void Painter::repaint() {
   shownLines_.reset();
 }
 
-// A terminal without an alternate screen (the Linux console) keeps what was
-// drawn last, so it is blanked in its own colours.
-void Painter::blankWithoutAlternateScreen() {
-  if (hasAlternateScreen()) return;
+void Painter::blank() {
   wattr_set(stdscr, A_NORMAL, 0, nullptr);
   wbkgdset(stdscr, ' ');
   werase(stdscr);

@@ -18,12 +18,19 @@ namespace footinch {
 
 class Painter {
  public:
-  // Starts ncurses for the terminal `term` on standard input and output:
-  // the alternate screen, no echo, the cursor hidden, the colours chosen.
-  // Throws std::runtime_error when it cannot start.
-  explicit Painter(const char* term);
+  // The largest window ncurses is given: footinch draws 80x43 at the top
+  // left, and ncurses keeps several copies of every cell (and counts rows and
+  // columns in 16 bits). Cells beyond this are never drawn.
+  static constexpr TerminalSize kLargest{1000, 1000};
+
+  // Starts ncurses for the terminal `term` on standard input and output, in
+  // a window of `window` (as large as kLargest at most; {} when the terminal
+  // cannot tell): the alternate screen, no echo, the cursor hidden, the
+  // colours chosen. Throws std::runtime_error when it cannot start.
+  Painter(const char* term, TerminalSize window);
   // A terminal without an alternate screen is blanked for the shell that
-  // follows; the cursor shown again, ncurses ended.
+  // follows, with the cursor at the top left; the cursor shown again,
+  // ncurses ended.
   ~Painter();
   Painter(const Painter&) = delete;
   Painter& operator=(const Painter&) = delete;
@@ -37,11 +44,18 @@ class Painter {
   // The size ncurses takes the window to have.
   TerminalSize size() const;
   // The window has a new size: after a resize a terminal's cells may hold
-  // anything, so everything is drawn again.
-  void resize(TerminalSize size);
+  // anything, so everything is drawn again. Throws std::runtime_error when
+  // ncurses cannot take the size.
+  void resize(TerminalSize window);
   // The next show draws everything again, on a terminal cleared first, as
   // if nothing were shown (whatever else wrote to it is gone then).
   void repaint();
+
+  // For a stop: the screen left and the cursor shown, as at the end.
+  void leave();
+  // After the stop, in a window of `window`: the screen taken again and
+  // everything drawn again.
+  void resume(TerminalSize window);
 
   // Shows the screen at the window's top left, if it changed since.
   void showScreen(const ScreenBuffer& screen);
@@ -58,7 +72,7 @@ class Painter {
   struct Style;
   Style styleOf(int foreground, int background, wchar_t glyph) const;
   wchar_t glyph(std::uint8_t code) const;
-  void blankWithoutAlternateScreen();
+  void blank();
 
   ::screen* screen_ = nullptr;
   bool utf8_ = false;

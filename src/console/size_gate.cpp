@@ -72,7 +72,10 @@ void SizeGate::assume(TerminalSize size) {
 }
 
 SizeGate::~SizeGate() {
-  if (resizedByUs_) writeAll(fd_, sizeRequest(start_));
+  if (asked_) writeAll(fd_, sizeRequest(start_));
+  if (stopped_)
+    writeAll(STDERR_FILENO, "footinch: needs a terminal of at least " + figures(wanted_) +
+                                "; this one is " + figures(size_) + "\n");
 }
 
 TerminalSize SizeGate::measure() const {
@@ -89,11 +92,11 @@ bool SizeGate::request(TerminalSize wanted) {
   // Ask for more, never for less: a wide window keeps its width.
   writeAll(fd_, sizeRequest(
                     {std::max(size_.columns, wanted.columns), std::max(size_.rows, wanted.rows)}));
+  asked_ = true;
   return false;
 }
 
 bool SizeGate::decide() {
-  resizedByUs_ = size_ != start_;
   open_ = fits();
   stopped_ = !open_;
   return open_;

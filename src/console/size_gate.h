@@ -22,8 +22,9 @@ class SizeGate {
 
   // The window's size as the terminal on `fd` tells it.
   explicit SizeGate(int fd);
-  // When the window took a size footinch asked for, asks for the size it had
-  // at start.
+  // When footinch asked the terminal for a size, asks for the size the
+  // window had at start. After the stop report, says on standard error why
+  // footinch stopped, where it can still be read once the screen is gone.
   ~SizeGate();
   SizeGate(const SizeGate&) = delete;
   SizeGate& operator=(const SizeGate&) = delete;
@@ -45,7 +46,8 @@ class SizeGate {
   // terminal is asked for a window that does, and false.
   bool request(TerminalSize wanted);
   // After the wait for the terminal: true when the window holds the screen
-  // now, otherwise the stop report shows from now on.
+  // now, otherwise the stop report shows from now on. Asked again during the
+  // stop, true once the window has grown to hold the screen after all.
   bool decide();
 
   // The lines shown instead of the screen, at the window's top left, each at
@@ -62,7 +64,7 @@ class SizeGate {
   TerminalSize wanted_;
   bool open_ = false;
   bool stopped_ = false;
-  bool resizedByUs_ = false;
+  bool asked_ = false;  // the terminal was asked for a size
 };
 
 }  // namespace footinch

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "console/locale_name.h"
 #include "console/painter.h"
 #include "console/signal_pipe.h"
 #include "console/size_gate.h"
@@ -39,27 +40,27 @@ std::int64_t nowMs() {
 
 // The parts are made in this order and given back in the reverse one: the
 // keyboard, then ncurses ended and its screen left, then the window's size
-// asked for back, then the line settings as they were found, and the signal
+// asked for back (and why footinch stopped, if it did), then the line
+// settings and the descriptors' flags as they were found, and the signal
 // handlers last, so that a signal meanwhile still only writes to the pipe.
 struct TerminalConsole::Parts {
-  // Our handlers go in before ncurses starts: ncurses sets its own for
-  // SIGWINCH, SIGINT and SIGTERM only where it finds the default, and its
-  // SIGWINCH handler would only be looked at from its own key reading, which
-  // footinch does not use. SIGTSTP stays with ncurses, which leaves and
-  // resumes the screen properly around a stop (Ctrl+Z itself is a plain key
-  // here).
+  // The handlers go in before ncurses starts: ncurses puts in its own for
+  // SIGWINCH, SIGTSTP, SIGINT and SIGTERM only where it finds the default,
+  // and those are not async-signal-safe.
   SignalPipe signals;
+  BlockingDescriptors blocking{kInput, kOutput};
   TerminalModes modes{kInput};
   SizeGate gate{kOutput};
   Painter painter;
   TerminalInput input;
 
   explicit Parts(const char* term)
-      : painter(term), input(kInput, {escapeDelayFrom(std::getenv("ESCDELAY")), painter.utf8()}) {
+      : painter(term, gate.window()),
+        input(kInput, {escapeDelayFrom(std::getenv("ESCDELAY")), painter.utf8()}) {
     modes.enterRaw();
     painter.keepModes();
+    // Where the terminal cannot tell its size, the one ncurses found.
     gate.assume(painter.size());
-    if (gate.window() != painter.size()) painter.resize(gate.window());
   }
 };
 
@@ -68,7 +69,13 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open(std::string& whyNot) {
     whyNot = "standard input and output must be a terminal";
     return nullptr;
   }
-  std::setlocale(LC_ALL, "");
+  // A UTF-8 terminal whose locale was never installed on this machine (or
+  // one forwarded by ssh as the bare codeset, LC_CTYPE=UTF-8) still shows
+  // UTF-8: the characters are taken from the locale every system has.
+  if (std::setlocale(LC_ALL, "") == nullptr &&
+      namesUtf8(
+          characterSetting(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"))))
+    std::setlocale(LC_CTYPE, "C.UTF-8");
   const char* term = std::getenv("TERM");
   whyNot = cursorAddressingProblem(term);
   if (!whyNot.empty()) return nullptr;
@@ -102,10 +109,16 @@ bool TerminalConsole::setConsoleSize(int columns, int rows) {
     const TerminalSize size = gate.measure();
     if (size != TerminalSize{} && size != gate.window()) followResize();
   }
-  if (gate.decide()) return true;
-  // The stop: the report stays until a key is pressed.
-  waitForKey();
-  return false;
+  // The stop: the report stays until a key is pressed, unless the window
+  // grows to hold the screen meanwhile (the terminal took the size request
+  // late, or the user made the window larger): then footinch starts after all.
+  TerminalInput& input = parts_->input;
+  while (!gate.decide()) {
+    if (takeWaitingKey() || input.closed()) return false;
+    present();
+    if (waitForTerminal(input.msUntilTimeout().value_or(-1))) input.read();
+  }
+  return true;
 }
 
 void TerminalConsole::followResize() {
@@ -134,10 +147,23 @@ void TerminalConsole::handleSignals() {
   for (const int number : parts_->signals.take()) {
     if (number == SignalPipe::kResized)
       resized = true;
+    else if (number == SignalPipe::kStop)
+      stopUntilContinued();
     else
       endBySignal(number);
   }
   if (resized) followResize();
+}
+
+void TerminalConsole::stopUntilContinued() {
+  // The terminal goes back to the shell as at the end; the window keeps its
+  // size, and keys typed meanwhile are the shell's.
+  parts_->painter.leave();
+  parts_->signals.stopProcess();
+  // Continued: the window may have changed meanwhile.
+  SizeGate& gate = parts_->gate;
+  if (const TerminalSize size = gate.measure(); size != TerminalSize{}) gate.follow(size);
+  parts_->painter.resume(gate.window());
 }
 
 void TerminalConsole::endBySignal(int number) {

@@ -52,6 +52,9 @@ class TerminalConsole : public BufferedConsole {
   // terminal's end) may be read.
   bool waitForTerminal(int timeoutMs);
   void handleSignals();
+  // Gives the terminal back, stops the process, and takes the terminal again
+  // once it is continued.
+  void stopUntilContinued();
   void followResize();
   [[noreturn]] void endBySignal(int number);
   // Brings the terminal up to date with the grid (or shows why it cannot).

@@ -1,23 +1,30 @@
 #include "console/terminal_modes.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 
 namespace footinch {
+namespace {
 
-TerminalModes::TerminalModes(int fd) : fd_(fd) {
-  if (tcgetattr(fd_, &original_) != 0)
-    throw std::runtime_error(std::string("cannot read the terminal's settings: ") +
-                             std::strerror(errno));
+[[noreturn]] void fail(const char* what) {
+  throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
 }
 
-TerminalModes::~TerminalModes() { tcsetattr(fd_, TCSAFLUSH, &original_); }
+}  // namespace
+
+TerminalModes::TerminalModes(int fd) : fd_(fd) {
+  if (tcgetattr(fd_, &found_) != 0) fail("cannot read the terminal's settings");
+}
+
+TerminalModes::~TerminalModes() { tcsetattr(fd_, TCSAFLUSH, &found_); }
 
 void TerminalModes::enterRaw() {
   termios modes{};
-  tcgetattr(fd_, &modes);
+  if (tcgetattr(fd_, &modes) != 0) fail("cannot read the terminal's settings");
   // Every key reaches footinch as it was typed:
   modes.c_iflag &=
       ~static_cast<tcflag_t>(IXON | IXOFF             // Ctrl+S and Ctrl+Q are keys, no flow control
@@ -31,7 +38,30 @@ void TerminalModes::enterRaw() {
   modes.c_cflag |= CS8;                               // eight-bit bytes
   modes.c_cc[VMIN] = 1;                               // a read returns as soon as one byte is there
   modes.c_cc[VTIME] = 0;                              // and waits for no more
-  tcsetattr(fd_, TCSADRAIN, &modes);
+  if (tcsetattr(fd_, TCSADRAIN, &modes) != 0) fail("cannot set the terminal's settings");
+}
+
+BlockingDescriptors::BlockingDescriptors(std::initializer_list<int> fds) {
+  for (const int fd : fds) {
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) found_.emplace_back(fd, flags);
+    if (flags < 0 || ((flags & O_NONBLOCK) != 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)) {
+      const std::string why = std::string(flags < 0 ? "cannot read the terminal's file flags"
+                                                    : "cannot make the terminal blocking") +
+                              ": " + std::strerror(errno);
+      restore();
+      throw std::runtime_error(why);
+    }
+  }
+}
+
+BlockingDescriptors::~BlockingDescriptors() { restore(); }
+
+void BlockingDescriptors::restore() {
+  // In reverse: where two descriptors share one open file, the first one's
+  // flags, as they were before anything changed, are set last.
+  for (auto it = found_.rbegin(); it != found_.rend(); ++it) fcntl(it->first, F_SETFL, it->second);
+  found_.clear();
 }
 
 }  // namespace footinch

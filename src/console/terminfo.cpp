@@ -6,12 +6,21 @@
 #include <term.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
+
 namespace footinch {
 
 std::string cursorAddressingProblem(const char* term) {
   if (term == nullptr || *term == '\0')
     return "TERM is not set; footinch needs a terminal that can move its cursor";
   const std::string name(term);
+  // The terminal database takes no longer name (and reports one as a
+  // database that cannot be found).
+  constexpr std::size_t kLongestName = 512;
+  if (name.size() > kLongestName)
+    return "TERM is " + std::to_string(name.size()) +
+           " characters long; no terminal's name is longer than " + std::to_string(kLongestName);
   int error = 0;
   // Only reads the database and the terminal's settings; changes nothing.
   if (setupterm(term, STDOUT_FILENO, &error) != OK) {
@@ -26,9 +35,26 @@ std::string cursorAddressingProblem(const char* term) {
   return "";
 }
 
-bool hasAlternateScreen() {
-  const char* smcup = tigetstr("smcup");
-  return smcup != nullptr && smcup != reinterpret_cast<char*>(-1) && *smcup != '\0';
+namespace {
+
+bool present(const char* capability) {
+  return capability != nullptr && capability != reinterpret_cast<char*>(-1) && *capability != '\0';
+}
+
+}  // namespace
+
+bool hasAlternateScreen() { return present(tigetstr("smcup")); }
+
+void moveCursorHome() {
+  const char* home = tigetstr("home");
+  if (!present(home)) {
+    const char* cup = tigetstr("cup");
+    if (!present(cup)) return;
+    home = tiparm(cup, 0, 0);
+  }
+  // Through tputs, for the delays some terminals' sequences ask for.
+  tputs(home, 1, std::putchar);
+  std::fflush(stdout);
 }
 
 }  // namespace footinch

@@ -14,4 +14,7 @@ std::string cursorAddressingProblem(const char* term);
 // gives back what the user's screen held when the program leaves it.
 bool hasAlternateScreen();
 
+// Moves the cursor of the terminal ncurses runs on to the top left, at once.
+void moveCursorHome();
+
 }  // namespace footinch

@@ -35,7 +35,24 @@ TermColour fromVTerm(const VTermColor& c) {
   return TermColour::rgb(c.rgb.red, c.rgb.green, c.rgb.blue);
 }
 
+// The classic RGB value of each palette number.
+constexpr std::array<int, 16> kClassicRgb = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+std::optional<int> paletteOfRgb(const TermColour& c) {
+  // A direct-colour terminal's description sends the values 0 to 7 as ANSI
+  // colours 0 to 7.
+  int rgb = -1;
+  if (c.kind == TermColour::Kind::Rgb) rgb = c.red << 16 | c.green << 8 | c.blue;
+  if (c.kind == TermColour::Kind::Indexed && c.index < 8) rgb = c.index;
+  auto it = std::find(kClassicRgb.begin(), kClassicRgb.end(), rgb);
+  if (it == kClassicRgb.end()) return std::nullopt;
+  return static_cast<int>(it - kClassicRgb.begin());
+}
+
 std::optional<int> paletteOf(const TermColour& c, ColourDepth depth, bool brightened) {
+  if (depth == ColourDepth::Direct) return paletteOfRgb(c);
   if (c.kind != TermColour::Kind::Indexed) return std::nullopt;
   switch (depth) {
     case ColourDepth::Colours256: {
@@ -49,6 +66,9 @@ std::optional<int> paletteOf(const TermColour& c, ColourDepth depth, bool bright
     case ColourDepth::Colours8:
       if (c.index >= 8) return std::nullopt;
       return kAnsiToPalette[c.index] + (brightened ? 8 : 0);
+    case ColourDepth::Direct:
+    case ColourDepth::Monochrome:
+      return std::nullopt;
   }
   return std::nullopt;
 }
@@ -299,7 +319,49 @@ void PtyTerminal::readAvailable(int fd, std::string& sink, bool toScreen) {
   }
 }
 
-void PtyTerminal::showOnScreen(const char* bytes, std::size_t length) {
+std::string PtyTerminal::withColonColoursFixed(const char* bytes, std::size_t length) {
+  // libvterm 0.1.4 reads a direct colour in the ISO 8613-6 form with an
+  // empty colour space, 38:2::r:g:b (as xterm-direct's description sends
+  // it), one place off: the empty field as red. Each whole control sequence
+  // is taken together and given to it without the empty field.
+  std::string out;
+  out.reserve(length);
+  for (std::size_t i = 0; i < length; ++i) {
+    const char c = bytes[i];
+    if (partialCsi_.empty()) {
+      if (c == '\x1b')
+        partialCsi_ = c;
+      else
+        out += c;
+      continue;
+    }
+    if (partialCsi_.size() == 1) {
+      partialCsi_ += c;
+      if (c != '[') {
+        out += partialCsi_;
+        partialCsi_.clear();
+      }
+      continue;
+    }
+    if (c == '\x1b') {  // a new sequence cuts this one short
+      out += partialCsi_;
+      partialCsi_ = c;
+      continue;
+    }
+    partialCsi_ += c;
+    if (c < 0x40 || c > 0x7e) continue;  // parameters and intermediates
+    for (std::size_t at; (at = partialCsi_.find("8:2::")) != std::string::npos;)
+      partialCsi_.erase(at + 4, 1);
+    out += partialCsi_;
+    partialCsi_.clear();
+  }
+  return out;
+}
+
+void PtyTerminal::showOnScreen(const char* raw, std::size_t rawLength) {
+  const std::string whole = withColonColoursFixed(raw, rawLength);
+  const char* bytes = whole.data();
+  const std::size_t length = whole.size();
   // libvterm 0.1.4 gets the repeat sequence (ESC [ n b, which ncurses sends
   // for a run of one ASCII character) wrong when the run ends just before the
   // last column: the next character goes to the next row instead of the last

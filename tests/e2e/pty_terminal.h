@@ -56,6 +56,8 @@ enum class ColourDepth {
   Colours256,  // the xterm-256 indices nearest the classic RGB values
   Colours16,   // ANSI 0-7 and their bright 8-15
   Colours8,    // ANSI 0-7; a bold foreground is the bright one
+  Direct,      // the classic RGB values themselves (0 to 7 may come as ANSI 0-7)
+  Monochrome,  // no colours at all
 };
 
 // Palette numbers 0-15 a cell shows, text and background, reverse video taken
@@ -195,6 +197,7 @@ class PtyTerminal {
   bool pumpFor(Milliseconds timeout);
   void readAvailable(int fd, std::string& sink, bool toScreen);
   void showOnScreen(const char* bytes, std::size_t length);
+  std::string withColonColoursFixed(const char* bytes, std::size_t length);
   void flushToProgram();
   void applyPendingResize();
   bool reap(int options);
@@ -227,6 +230,8 @@ class PtyTerminal {
   // (ESC [ digits), and the printable character just before it, if any.
   std::string heldEscape_;
   char lastPrinted_ = 0;
+  // For withColonColoursFixed: a control sequence begun but not ended yet.
+  std::string partialCsi_;
 };
 
 }  // namespace footinch::e2e

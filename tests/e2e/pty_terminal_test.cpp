@@ -193,6 +193,25 @@ TEST_P(PtyColours, KeepsColoursAsSentAndMapsThemToThePalette) {
 INSTANTIATE_TEST_SUITE_P(Sgr, PtyColours, ::testing::ValuesIn(kColourCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Direct colours as xterm-direct's description sends them (38:2::r:g:b, the
+// values 0 to 7 as ANSI colours) and in the common form, also when a
+// sequence comes in two reads.
+TEST(PtyColours, ReadsDirectColoursInEitherFormAndMapsTheClassicValues) {
+  PtyTerminal t(
+      shell(R"(stty -echo; printf '\033[38:2::255:255:85;48:2::0:0:170mX\033[38;2;85;85;85;40m)"
+            R"(Y\033[48:2:'; read x; printf ':0:170:0mZ\033[0m.'; exec sleep 30)"));
+  ASSERT_TRUE(t.waitUntil([&] { return t.cell(1, 2).glyph == "Y"; }, kWait)) << t.dump();
+  t.type("\r");
+  ASSERT_TRUE(t.waitUntil([&] { return t.cell(1, 4).glyph == "."; }, kWait)) << t.dump();
+  EXPECT_EQ(t.cell(1, 1).foreground, TermColour::rgb(255, 255, 85));
+  EXPECT_EQ(t.cell(1, 1).background, TermColour::rgb(0, 0, 170));
+  EXPECT_EQ(shownColours(t.cell(1, 1), ColourDepth::Direct), (ShownColours{14, 1}));
+  EXPECT_EQ(shownColours(t.cell(1, 2), ColourDepth::Direct), (ShownColours{8, 0}));
+  EXPECT_EQ(t.cell(1, 3).background, TermColour::rgb(0, 170, 0));
+  EXPECT_EQ(shownColours(t.cell(1, 3), ColourDepth::Direct).background, 2);
+  EXPECT_EQ(shownColours(t.cell(1, 1), ColourDepth::Monochrome), (ShownColours{}));
+}
+
 TEST(Palette, EveryPaletteNumberComesBackFromItsXterm256Index) {
   for (int p = 0; p < 16; ++p) {
     Cell cell;

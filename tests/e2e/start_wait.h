@@ -14,6 +14,8 @@ struct StartLook {
   // The frame's bottom right corner, the last cell of the first screen
   // ("╝", or its stand-in outside a UTF-8 locale).
   char32_t corner = U'\u255D';
+  // A VT100 cannot hide the cursor.
+  bool hidesCursor = true;
 };
 
 // Waits until the program has taken over the terminal (the alternate screen,
@@ -22,8 +24,9 @@ struct StartLook {
 inline bool waitForStart(PtyTerminal& t, Milliseconds timeout, const StartLook& look = {}) {
   return t.waitUntil(
       [&] {
-        return (!look.alternateScreen || t.altScreen()) && !t.cursorVisible() &&
-               t.rows() >= layout::kPageRows && t.columns() >= layout::kScreenColumns &&
+        return (!look.alternateScreen || t.altScreen()) &&
+               (!look.hidesCursor || !t.cursorVisible()) && t.rows() >= layout::kPageRows &&
+               t.columns() >= layout::kScreenColumns &&
                t.cell(layout::kPageRows, layout::kScreenColumns).codePoint == look.corner;
       },
       timeout);

@@ -1,15 +1,12 @@
 // footinch in each kind of terminal people run it in, and through what a
 // terminal does to a program while it runs: the window resized, text pasted,
 // the terminal closed under it.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/types.h>
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -56,6 +53,7 @@ struct TerminalKind {
   const char* term;
   ColourDepth depth;
   bool alternateScreen;  // the Linux console has none
+  bool hidesCursor;      // a VT100 cannot
 };
 
 struct Locale {
@@ -89,6 +87,8 @@ std::optional<char32_t> glyphShown(char32_t glyph, const Locale& locale) {
 // Whether a cell looks as the main screen's cell `want` should on this kind
 // of terminal (backgrounds as they show).
 bool looksLike(const GoldenCell& got, const GoldenCell& want, ColourDepth depth) {
+  // Without colours only the glyphs can be told.
+  if (depth == ColourDepth::Monochrome) return got.glyph == want.glyph;
   // Black on black is a black cell whatever its glyph; with 8 colours the
   // terminal's own default takes the one pair that would give it, so it may
   // come as a blank on black instead.
@@ -138,7 +138,7 @@ TEST_P(FootinchTerminals, DrawsTheMainScreenAsTheTerminalCanShowItAndGivesTheTer
   options.term = kind.term;
   options.lang = locale.lang;
   PtyTerminal t(options);
-  ASSERT_TRUE(started(t, {kind.alternateScreen, *glyphShown(U'\u255D', locale)}));
+  ASSERT_TRUE(started(t, {kind.alternateScreen, *glyphShown(U'\u255D', locale), kind.hidesCursor}));
   if (!kind.alternateScreen) {
     EXPECT_FALSE(t.altScreen());
   }
@@ -154,26 +154,38 @@ TEST_P(FootinchTerminals, DrawsTheMainScreenAsTheTerminalCanShowItAndGivesTheTer
   const std::string dimension = "6'3-1/2";
   t.type(dimension);
   ASSERT_TRUE(fieldShows(t, dimension));
-  EXPECT_TRUE(fieldInWhiteOnBlue(t, kind.depth));
+  if (kind.depth == ColourDepth::Monochrome) {
+    // Without colours, the bright foreground of 15 on 9 is bold.
+    for (int c = kFieldColumn; c < kFieldColumn + kFieldWidth; ++c)
+      EXPECT_TRUE(t.cell(kFieldRow, c).bold && !t.cell(kFieldRow, c).reverse)
+          << "field column " << c << ": " << describe(t.cell(kFieldRow, c), kind.depth);
+  } else {
+    EXPECT_TRUE(fieldInWhiteOnBlue(t, kind.depth));
+  }
 
   t.type("q");
   const ExitStatus status = t.waitExit(kWait);
   EXPECT_EQ(status, ExitStatus::exited(0)) << status.describe();
   expectTerminalGivenBack(t);
   if (!kind.alternateScreen) {
-    // Nothing gives the user's screen back here: the tape must not be left on it.
+    // Nothing gives the user's screen back here: the tape must not be left on
+    // it, and the shell's prompt comes at the top.
     for (int row = 1; row <= kPageRows; ++row)
       EXPECT_EQ(t.rowText(row), std::string(kScreenColumns, ' ')) << "row " << row << "\n"
                                                                   << t.dump();
+    EXPECT_EQ(t.cursor(), (std::pair{1, 1}));
   }
 }
 
 constexpr TerminalKind kTerminalKinds[] = {
-    {"xterm-256color", ColourDepth::Colours256, true},
-    {"xterm", ColourDepth::Colours8, true},
-    {"screen-256color", ColourDepth::Colours256, true},
-    {"tmux-256color", ColourDepth::Colours256, true},
-    {"linux", ColourDepth::Colours8, false},
+    {"xterm-256color", ColourDepth::Colours256, true, true},
+    {"xterm", ColourDepth::Colours8, true, true},
+    {"screen-256color", ColourDepth::Colours256, true, true},
+    {"tmux-256color", ColourDepth::Colours256, true, true},
+    {"linux", ColourDepth::Colours8, false, true},
+    {"vt100", ColourDepth::Monochrome, false, false},
+    {"xterm-16color", ColourDepth::Colours16, true, true},
+    {"xterm-direct", ColourDepth::Direct, true, true},
 };
 
 constexpr Locale kLocales[] = {{"C.UTF-8", true}, {"C", false}};
@@ -493,32 +505,6 @@ TEST(FootinchPaste, TakesTenThousandCharactersAsTenThousandKeysInOrderAndStaysRe
 
 // ---------------------------------------------------------------------------
 // A terminal that is closed under the program
-
-// The parent process id in /proc/<pid>/stat, after the name in parentheses.
-pid_t parentOf(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  const std::size_t end = text.rfind(')');
-  if (end == std::string::npos) return -1;
-  std::istringstream fields(text.substr(end + 1));
-  std::string state;
-  pid_t parent = -1;
-  fields >> state >> parent;
-  return parent;
-}
-
-std::optional<pid_t> childOf(pid_t parent) {
-  DIR* processes = opendir("/proc");
-  if (processes == nullptr) return std::nullopt;
-  std::optional<pid_t> child;
-  while (const dirent* entry = readdir(processes)) {
-    if (!std::isdigit(static_cast<unsigned char>(entry->d_name[0]))) continue;
-    const pid_t pid = static_cast<pid_t>(std::stol(entry->d_name));
-    if (parentOf(pid) == parent) child = pid;
-  }
-  closedir(processes);
-  return child;
-}
 
 enum class Place { MainScreen, HelpPage, StopReport };
 

@@ -1,0 +1,395 @@
+// footinch in a hostile environment: windows of any size the kernel can
+// report, a terminal left non-blocking or that stops reading, every signal
+// that could end it, a stop from outside, a window too small at the start,
+// a locale that was never installed, and names and sizes nobody expects.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/screen_layout.h"
+#include "e2e/footinch_session.h"
+#include "e2e/pty_terminal.h"
+
+namespace footinch::e2e {
+namespace {
+
+// The frame's bottom right corner as a UTF-8 terminal and as a plain one show it.
+constexpr char32_t kCorner = U'\u255D';
+constexpr char kStopReport[] = "Hit any key to return to system";
+
+std::string procFile(pid_t pid, const char* name) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/" + name);
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// The process's state letter: R running, S sleeping, T stopped ...
+char stateOf(pid_t pid) {
+  const std::string stat = procFile(pid, "stat");
+  const std::size_t end = stat.rfind(')');
+  return end == std::string::npos || end + 2 >= stat.size() ? '?' : stat[end + 2];
+}
+
+// Whether the process sleeps in a write: the terminal takes no more output.
+bool sleepsInWrite(pid_t pid) {
+  std::istringstream syscall(procFile(pid, "syscall"));
+  long number = -1;
+  return (syscall >> number) && number == SYS_write && stateOf(pid) == 'S';
+}
+
+// Bytes the process has written so far.
+long long bytesWritten(pid_t pid) {
+  std::istringstream io(procFile(pid, "io"));
+  for (std::string key; io >> key;) {
+    long long value = 0;
+    io >> value;
+    if (key == "wchar:") return value;
+  }
+  return -1;
+}
+
+// The window's size as the kernel reports it to the program, without the
+// terminal read back changing its own: the cells beyond 80x43 are never
+// drawn, and libvterm could not hold 65535 x 65535 of them.
+void setKernelWindowSize(pid_t program, int rows, int columns) {
+  const int terminal =
+      open(("/proc/" + std::to_string(program) + "/fd/0").c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(terminal, 0);
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  EXPECT_EQ(ioctl(terminal, TIOCSWINSZ, &size), 0);
+  close(terminal);
+}
+
+// The corner cell of the main screen, the last one drawn.
+char32_t cornerShown(const PtyTerminal& t) {
+  return t.cell(layout::kPageRows, layout::kScreenColumns).codePoint;
+}
+
+::testing::AssertionResult showsMainScreenCorner(PtyTerminal& t) {
+  if (t.waitUntil([&] { return t.altScreen() && cornerShown(t) == kCorner; }, kWait))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "no main screen at the top left (" << (t.running() ? "running" : "ended") << ")\n"
+         << t.dump();
+}
+
+::testing::AssertionResult showsAgain(PtyTerminal& t, const std::vector<Cell>& screen) {
+  if (t.waitUntil([&] { return t.snapshot() == screen; }, kWait))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "not the screen shown before\n" << t.dump();
+}
+
+PtyOptions underJobShell(std::vector<std::string> shellOptions) {
+  PtyOptions options = footinch();
+  options.argv = {FOOTINCH_JOB_SHELL};
+  for (std::string& option : shellOptions) options.argv.push_back(std::move(option));
+  options.argv.push_back(FOOTINCH_PROGRAM);
+  return options;
+}
+
+// ---------------------------------------------------------------------------
+// Windows of any size
+
+class FootinchHugeWindow : public ::testing::TestWithParam<Size> {};
+
+TEST_P(FootinchHugeWindow, KeepsWorkingAndShowsTheSameScreenWhenTheWindowIsSmallAgain) {
+  const Size huge = GetParam();
+  PtyTerminal t(footinch());
+  ASSERT_TRUE(started(t));
+  t.type("6'3");
+  ASSERT_TRUE(fieldShows(t, "6'3"));
+  t.settle(Milliseconds(50));
+  const std::vector<Cell> screen = t.snapshot();
+
+  setKernelWindowSize(t.pid(), huge.rows, huge.columns);
+  // Large enough: the screen is drawn again at the top left, and keys work.
+  t.type("-");
+  EXPECT_TRUE(fieldShows(t, "6'3-"));
+  EXPECT_TRUE(showsMainScreenCorner(t));
+  t.type("\x7f");
+  EXPECT_TRUE(fieldShows(t, "6'3"));
+  ASSERT_TRUE(t.running());
+
+  t.resize(kScreenSize.rows, kScreenSize.columns);
+  EXPECT_TRUE(showsAgain(t, screen));
+  t.type("q");
+  EXPECT_EQ(t.waitExit(kWait), ExitStatus::exited(0));
+  expectTerminalGivenBack(t);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FootinchHugeWindow,
+                         ::testing::Values(Size{80, 32768}, Size{32768, 80}, Size{65535, 65535},
+                                           Size{1001, 1001}, Size{1000, 1000}),
+                         [](const auto& info) { return nameOf(info.param); });
+
+TEST(FootinchHugeWindow, StartsInAWindowOf65535By65535) {
+  PtyOptions options = footinch();
+  options.argv = {"/bin/sh", "-c", "stty rows 65535 cols 65535 && exec \"$0\"", FOOTINCH_PROGRAM};
+  options.errors = Stream::Pipe;
+  PtyTerminal t(options);
+  ASSERT_TRUE(showsMainScreenCorner(t)) << t.capturedErrors();
+  t.resize(kScreenSize.rows, kScreenSize.columns);
+  ASSERT_TRUE(started(t));
+  t.type("7");
+  EXPECT_TRUE(fieldShows(t, "7"));
+  t.type("q");
+  EXPECT_EQ(t.waitExit(kWait), ExitStatus::exited(0));
+  EXPECT_EQ(t.capturedErrors(), "");
+  expectTerminalGivenBack(t);
+}
+
+// ---------------------------------------------------------------------------
+// A terminal left non-blocking, and one that stops reading
+
+// A terminal that another program left O_NONBLOCK, and then takes no more
+// output: footinch sleeps in its write instead of retrying it at full speed,
+// and a SIGTERM meanwhile is not lost: once the terminal reads again, the
+// program gives it back and ends by the signal. The flag is set again at the
+// end.
+TEST(FootinchStalledTerminal, LeftNonBlockingSleepsWhileStalledAndEndsBySigtermOnceItReads) {
+  PtyOptions options = underJobShell({"--nonblocking"});
+  options.errors = Stream::Pipe;
+  PtyTerminal t(options);
+  ASSERT_TRUE(started(t));
+  const std::optional<pid_t> program = childOf(t.pid());
+  ASSERT_TRUE(program.has_value());
+
+  // Each resize redraws the whole screen; nothing reads the terminal now,
+  // until its buffers are full.
+  bool stalled = false;
+  for (int resize = 0; resize < 200 && !stalled; ++resize) {
+    const long long before = bytesWritten(*program);
+    setKernelWindowSize(*program, resize % 2 == 0 ? 50 : 43, resize % 2 == 0 ? 100 : 80);
+    for (int look = 0; look < 100 && !stalled && bytesWritten(*program) == before; ++look) {
+      stalled = sleepsInWrite(*program);
+      if (!stalled) usleep(2000);
+    }
+    stalled = stalled || sleepsInWrite(*program);
+  }
+  ASSERT_TRUE(stalled) << "the program never slept in a write; state " << stateOf(*program);
+
+  kill(*program, SIGTERM);
+  EXPECT_EQ(t.waitExit(kWait), ExitStatus::exited(128 + SIGTERM));
+  expectTerminalGivenBack(t);
+  EXPECT_EQ(t.capturedErrors(), "O_NONBLOCK set\n");
+}
+
+// ---------------------------------------------------------------------------
+// Signals
+
+struct Ending {
+  const char* name;
+  int number;
+};
+
+void PrintTo(const Ending& e, std::ostream* out) { *out << e.name; }
+
+class FootinchEndingSignal : public ::testing::TestWithParam<Ending> {
+ protected:
+  // Some of these dump core by default: none is wanted here.
+  static void SetUpTestSuite() {
+    const rlimit none{0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+  }
+};
+
+TEST_P(FootinchEndingSignal, GivesTheTerminalBackThenEndsByTheSignal) {
+  const Ending signal = GetParam();
+  PtyTerminal t(footinch());
+  ASSERT_TRUE(started(t));
+  t.sendSignal(signal.number);
+  const ExitStatus status = t.waitExit(kWait);
+  EXPECT_EQ(status, ExitStatus::signalled(signal.number)) << status.describe();
+  expectTerminalGivenBack(t);
+}
+
+std::vector<Ending> endingSignals() {
+  return {{"SIGHUP", SIGHUP},       {"SIGINT", SIGINT},       {"SIGQUIT", SIGQUIT},
+          {"SIGTERM", SIGTERM},     {"SIGUSR1", SIGUSR1},     {"SIGUSR2", SIGUSR2},
+          {"SIGALRM", SIGALRM},     {"SIGVTALRM", SIGVTALRM}, {"SIGPROF", SIGPROF},
+          {"SIGXCPU", SIGXCPU},     {"SIGXFSZ", SIGXFSZ},     {"SIGSYS", SIGSYS},
+          {"SIGTRAP", SIGTRAP},     {"SIGIO", SIGIO},         {"SIGPWR", SIGPWR},
+          {"SIGSTKFLT", SIGSTKFLT}, {"SIGRTMIN", SIGRTMIN},   {"SIGRTMAX", SIGRTMAX}};
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, FootinchEndingSignal, ::testing::ValuesIn(endingSignals()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FootinchSignal, IgnoresSigpipeWhileRunning) {
+  PtyTerminal t(footinch());
+  ASSERT_TRUE(started(t));
+  t.sendSignal(SIGPIPE);
+  t.type("5");
+  EXPECT_TRUE(fieldShows(t, "5"));
+  t.type("q");
+  EXPECT_EQ(t.waitExit(kWait), ExitStatus::exited(0));
+}
+
+// kill -TSTP from outside: the terminal back to the shell, the process
+// stopped; "fg": the terminal taken again and the same screen shown.
+TEST(FootinchSignal, StoppedFromOutsideGivesTheTerminalBackAndOnContinueShowsTheSameScreen) {
+  PtyTerminal t(underJobShell({}));
+  ASSERT_TRUE(started(t));
+  t.type("6'3");
+  ASSERT_TRUE(fieldShows(t, "6'3"));
+  t.settle(Milliseconds(50));
+  const std::vector<Cell> screen = t.snapshot();
+  const std::optional<pid_t> program = childOf(t.pid());
+  ASSERT_TRUE(program.has_value());
+
+  kill(*program, SIGTSTP);
+  ASSERT_TRUE(t.waitUntil(
+      [&] { return stateOf(*program) == 'T' && !t.altScreen() && t.cursorVisible(); }, kWait))
+      << "state " << stateOf(*program) << "\n"
+      << t.dump();
+  expectTerminalGivenBack(t);
+
+  kill(t.pid(), SIGUSR1);  // fg
+  ASSERT_TRUE(t.waitUntil([&] { return t.altScreen() && !t.cursorVisible(); }, kWait));
+  EXPECT_TRUE(showsAgain(t, screen));
+  t.type("-");
+  EXPECT_TRUE(fieldShows(t, "6'3-"));
+  t.type("q");
+  EXPECT_EQ(t.waitExit(kWait), ExitStatus::exited(0));
+  expectTerminalGivenBack(t);
+}
+
+// ---------------------------------------------------------------------------
+// A window too small at the start
+
+enum class WayOut { KeyAtTheStop, SigtermAtTheStop, GrowsThenQuit, GrowsThenSigterm };
+
+struct TooSmall {
+  const char* name;
+  Size window;
+  WayOut way;
+};
+
+void PrintTo(const TooSmall& s, std::ostream* out) { *out << s.name; }
+
+class FootinchTooSmallAtStart : public ::testing::TestWithParam<TooSmall> {};
+
+// The stop says why on standard error once the screen is gone; a window that
+// grows to 80x43 while the stop report shows starts the program after all;
+// and whichever way the program ends, the size the window had is asked for
+// back.
+TEST_P(FootinchTooSmallAtStart, SaysWhyStartsWhenTheWindowGrowsAndAsksForTheSizeBack) {
+  const TooSmall small = GetParam();
+  PtyOptions options = footinch(small.window);
+  options.errors = Stream::Pipe;
+  PtyTerminal t(options);
+  ASSERT_TRUE(t.waitUntil([&] { return t.find(kStopReport).has_value(); }, kWait)) << t.dump();
+
+  ExitStatus expected = ExitStatus::exited(1);
+  switch (small.way) {
+    case WayOut::KeyAtTheStop:
+      t.type("x");
+      break;
+    case WayOut::SigtermAtTheStop:
+      t.sendSignal(SIGTERM);
+      expected = ExitStatus::signalled(SIGTERM);
+      break;
+    case WayOut::GrowsThenQuit:
+    case WayOut::GrowsThenSigterm:
+      t.resize(kScreenSize.rows, kScreenSize.columns);
+      ASSERT_TRUE(started(t));
+      t.type("9");
+      ASSERT_TRUE(fieldShows(t, "9"));
+      if (small.way == WayOut::GrowsThenQuit) {
+        t.type("q");
+        expected = ExitStatus::exited(0);
+      } else {
+        t.sendSignal(SIGTERM);
+        expected = ExitStatus::signalled(SIGTERM);
+      }
+      break;
+  }
+  const ExitStatus status = t.waitExit(kWait);
+  EXPECT_EQ(status, expected) << status.describe();
+  expectTerminalGivenBack(t);
+  ASSERT_GE(t.sizeRequests().size(), 2u);
+  EXPECT_EQ(t.sizeRequests().back(), (std::pair{small.window.rows, small.window.columns}));
+  if (small.way == WayOut::KeyAtTheStop) {
+    EXPECT_EQ(t.capturedErrors(), "footinch: needs a terminal of at least 80x43; this one is " +
+                                      nameOf(small.window) + "\n");
+  }
+  if (small.way == WayOut::GrowsThenQuit) {
+    EXPECT_EQ(t.capturedErrors(), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, FootinchTooSmallAtStart,
+    ::testing::Values(TooSmall{"key_at_the_stop_80x24", {80, 24}, WayOut::KeyAtTheStop},
+                      TooSmall{"key_at_the_stop_79x60", {79, 60}, WayOut::KeyAtTheStop},
+                      TooSmall{"sigterm_at_the_stop", {80, 24}, WayOut::SigtermAtTheStop},
+                      TooSmall{"grows_then_quit", {80, 24}, WayOut::GrowsThenQuit},
+                      TooSmall{"grows_then_sigterm", {100, 30}, WayOut::GrowsThenSigterm}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Locales and names
+
+struct LocaleSetting {
+  const char* name;
+  const char* lang;
+  std::vector<std::pair<std::string, std::string>> more;
+  bool utf8;
+};
+
+void PrintTo(const LocaleSetting& s, std::ostream* out) { *out << s.name; }
+
+class FootinchLocale : public ::testing::TestWithParam<LocaleSetting> {};
+
+// A UTF-8 terminal whose locale this machine never installed still gets the
+// box drawing glyphs; anything else, the ASCII stand-ins.
+TEST_P(FootinchLocale, DrawsUtf8GlyphsWhereTheSettingNamesUtf8) {
+  const LocaleSetting& setting = GetParam();
+  PtyOptions options = footinch();
+  options.lang = setting.lang;
+  options.environment = setting.more;
+  PtyTerminal t(options);
+  const char32_t corner = setting.utf8 ? kCorner : U'+';
+  ASSERT_TRUE(t.waitUntil([&] { return t.altScreen() && cornerShown(t) == corner; }, kWait))
+      << t.dump();
+  t.type("q");
+  EXPECT_EQ(t.waitExit(kWait), ExitStatus::exited(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, FootinchLocale,
+    ::testing::Values(LocaleSetting{"lang_not_installed", "en_US.UTF-8", {}, true},
+                      LocaleSetting{"lc_ctype_codeset_only", "C", {{"LC_CTYPE", "UTF-8"}}, true},
+                      LocaleSetting{"lc_all_utf8_spelling", "C", {{"LC_ALL", "xx_YY.utf8"}}, true},
+                      LocaleSetting{
+                          "lc_all_decides", "en_US.UTF-8", {{"LC_ALL", "xx_YY.ISO-8859-1"}}, false},
+                      LocaleSetting{"not_utf8", "xx_YY.ISO-8859-1", {}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FootinchRefusal, ATermOfThousandsOfCharactersIsCalledTooLong) {
+  PtyOptions options = footinch();
+  options.term = std::string(5000, 'x');
+  options.errors = Stream::Pipe;
+  PtyTerminal t(options);
+  EXPECT_EQ(t.waitExit(kWait), ExitStatus::exited(1));
+  EXPECT_EQ(t.capturedErrors(),
+            "footinch: TERM is 5000 characters long; no terminal's name is longer than 512\n");
+  EXPECT_EQ(t.outputBytes(), 0u);
+}
+
+}  // namespace
+}  // namespace footinch::e2e
