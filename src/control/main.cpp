@@ -33,6 +33,7 @@ int runMachine(const footinch::Arguments& arguments) {
   }
   auto console = footinch::TerminalConsole::open(whyNot);
   if (!console) return print(stderr, "footinch: " + whyNot + "\n", 1);
+  if (record) record->startSession();
 
   int status = 1;
   std::string failure;

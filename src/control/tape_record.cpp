@@ -15,11 +15,13 @@ std::unique_ptr<TapeRecord> TapeRecord::open(const std::string& path, std::strin
     whyNot = "cannot write the tape to " + path + ": " + std::strerror(errno);
     return nullptr;
   }
-  std::unique_ptr<TapeRecord> record(new TapeRecord(fd, path));
+  return std::unique_ptr<TapeRecord>(new TapeRecord(fd, path));
+}
+
+void TapeRecord::startSession() {
   std::string header;
-  record->writeSessionHeader(header);
-  if (!record->append(std::move(header))) ++record->otherLinesLost_;
-  return record;
+  writeSessionHeader(header);
+  if (!append(std::move(header))) ++otherLinesLost_;
 }
 
 TapeRecord::TapeRecord(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}

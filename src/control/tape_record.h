@@ -14,10 +14,12 @@ namespace footinch {
 
 class TapeRecord : public TapeObserver {
  public:
-  // Opens (or creates, mode 0666 less the umask) `path` for appending and
-  // writes the session's first comment line; nullptr with the reason in
-  // `whyNot` when it cannot be opened.
+  // Opens (or creates, mode 0666 less the umask) `path` for appending;
+  // nullptr with the reason in `whyNot` when it cannot be opened.
   static std::unique_ptr<TapeRecord> open(const std::string& path, std::string& whyNot);
+
+  // Writes the session's first comment line, once the machine can start.
+  void startSession();
   ~TapeRecord() override;
   TapeRecord(const TapeRecord&) = delete;
   TapeRecord& operator=(const TapeRecord&) = delete;

@@ -385,6 +385,23 @@ TEST(TapeRecord, KeepsEntriesPastTheShownTapeWithTheirTrueTotals) {
   EXPECT_EQ(again.out, kept);
 }
 
+// No session when the terminal cannot run the machine: the record is opened
+// first (and made), but gets no session line.
+TEST(TapeRecord, GetsNoSessionWhenTheTerminalCannotRunTheMachine) {
+  Scratch scratch;
+  const std::string record = scratch.path("tape.txt");
+  PtyOptions options = footinch();
+  options.argv.insert(options.argv.end(), {"--tape", record});
+  options.term = "dumb";
+  options.errors = Stream::Pipe;
+  PtyTerminal t(options);
+  EXPECT_EQ(t.waitExit(kWait), ExitStatus::exited(1));
+  EXPECT_TRUE(t.capturedErrors().starts_with("footinch: ")) << t.capturedErrors();
+  struct stat info {};
+  ASSERT_EQ(stat(record.c_str(), &info), 0);
+  EXPECT_EQ(info.st_size, 0);
+}
+
 // A write that fails: the session goes on, and once the terminal is given
 // back footinch says how many entries were not recorded.
 TEST(TapeRecord, SaysHowManyEntriesWereNotRecorded) {
