@@ -96,11 +96,12 @@ uninstall:
 # make package: the Debian package in $(BUILD)/; make lintian checks it.
 package: build
 	@scripts/install-deps package
-	@cd $(BUILD) && cpack -G DEB
+	@rm -f $(BUILD)/footinch_*.deb && cd $(BUILD) && cpack -G DEB
 
 lintian: package
 	@scripts/install-deps lintian
-	lintian --fail-on error,warning --no-tag-display-limit $(BUILD)/footinch_*.deb
+	@lintian --fail-on error,warning --tag-display-limit 0 $(BUILD)/footinch_*.deb && \
+	  echo "lintian: no error and no warning in" $(BUILD)/footinch_*.deb
 
 # make dist: the source tarball footinch-X.Y.Z.tar.gz in $(BUILD)/; make
 # distcheck unpacks it in a temporary folder and runs make test there.
