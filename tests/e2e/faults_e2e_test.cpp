@@ -10,6 +10,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -155,6 +156,33 @@ TEST(FootinchHugeWindow, StartsInAWindowOf65535By65535) {
 // ---------------------------------------------------------------------------
 // A terminal left non-blocking, and one that stops reading
 
+// Redraws the whole screen, resize after resize, while nothing reads the
+// terminal, until its buffers are full and the program sleeps in a write.
+::testing::AssertionResult stallOutput(pid_t program) {
+  for (int resize = 0; resize < 200; ++resize) {
+    const long long before = bytesWritten(program);
+    setKernelWindowSize(program, resize % 2 == 0 ? 50 : 43, resize % 2 == 0 ? 100 : 80);
+    for (int look = 0; look < 100 && bytesWritten(program) == before; ++look) {
+      if (sleepsInWrite(program)) return ::testing::AssertionSuccess();
+      usleep(2000);
+    }
+    if (sleepsInWrite(program)) return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure()
+         << "the program never slept in a write; state " << stateOf(program);
+}
+
+// A process that is not the harness's child has ended (it is gone, or a
+// zombie nobody has reaped yet).
+bool ended(pid_t pid, Milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (kill(pid, 0) != 0 || stateOf(pid) == 'Z') return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    usleep(5000);
+  }
+}
+
 // A terminal that another program left O_NONBLOCK, and then takes no more
 // output: footinch sleeps in its write instead of retrying it at full speed,
 // and a SIGTERM meanwhile is not lost: once the terminal reads again, the
@@ -167,25 +195,26 @@ TEST(FootinchStalledTerminal, LeftNonBlockingSleepsWhileStalledAndEndsBySigtermO
   ASSERT_TRUE(started(t));
   const std::optional<pid_t> program = childOf(t.pid());
   ASSERT_TRUE(program.has_value());
-
-  // Each resize redraws the whole screen; nothing reads the terminal now,
-  // until its buffers are full.
-  bool stalled = false;
-  for (int resize = 0; resize < 200 && !stalled; ++resize) {
-    const long long before = bytesWritten(*program);
-    setKernelWindowSize(*program, resize % 2 == 0 ? 50 : 43, resize % 2 == 0 ? 100 : 80);
-    for (int look = 0; look < 100 && !stalled && bytesWritten(*program) == before; ++look) {
-      stalled = sleepsInWrite(*program);
-      if (!stalled) usleep(2000);
-    }
-    stalled = stalled || sleepsInWrite(*program);
-  }
-  ASSERT_TRUE(stalled) << "the program never slept in a write; state " << stateOf(*program);
+  ASSERT_TRUE(stallOutput(*program));
 
   kill(*program, SIGTERM);
   EXPECT_EQ(t.waitExit(kWait), ExitStatus::exited(128 + SIGTERM));
   expectTerminalGivenBack(t);
   EXPECT_EQ(t.capturedErrors(), "O_NONBLOCK set\n");
+}
+
+// A stalled terminal that is hung up (its window closed) ends the write at
+// once, and with it the program.
+TEST(FootinchStalledTerminal, EndsPromptlyWhenTheStalledTerminalIsHungUp) {
+  PtyTerminal t(underJobShell({}));
+  ASSERT_TRUE(started(t));
+  const std::optional<pid_t> program = childOf(t.pid());
+  ASSERT_TRUE(program.has_value());
+  ASSERT_TRUE(stallOutput(*program));
+
+  t.closeTerminal();
+  EXPECT_TRUE(ended(*program, Milliseconds(2000))) << "state " << stateOf(*program);
+  if (!ended(*program, Milliseconds(0))) kill(*program, SIGKILL);
 }
 
 // ---------------------------------------------------------------------------
@@ -379,6 +408,22 @@ INSTANTIATE_TEST_SUITE_P(
                           "lc_all_decides", "en_US.UTF-8", {{"LC_ALL", "xx_YY.ISO-8859-1"}}, false},
                       LocaleSetting{"not_utf8", "xx_YY.ISO-8859-1", {}, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A background job whose shell is gone may read the terminal's settings but
+// not change them: footinch says so in one line and ends with status 1,
+// the terminal as it was.
+TEST(FootinchRefusal, ATerminalThatRefusesNewSettingsIsNamedAndLeftAsItWas) {
+  PtyOptions options = footinch();
+  options.argv = {
+      FOOTINCH_JOB_SHELL, "--orphaned", "/bin/sh", "-c", "\"$0\"; echo \"status $?\" >&2",
+      FOOTINCH_PROGRAM};
+  options.errors = Stream::Pipe;
+  PtyTerminal t(options);
+  EXPECT_EQ(t.waitExit(kWait), ExitStatus::exited(0));
+  EXPECT_EQ(t.capturedErrors(),
+            "footinch: cannot set the terminal's settings: Input/output error\nstatus 1\n");
+  expectTerminalGivenBack(t);
+}
 
 TEST(FootinchRefusal, ATermOfThousandsOfCharactersIsCalledTooLong) {
   PtyOptions options = footinch();

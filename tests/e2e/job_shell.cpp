@@ -3,7 +3,7 @@
 // that the program can be stopped (a process group without a shell is not)
 // and continued in the foreground.
 //
-//   job_shell [--nonblocking] program [argument...]
+//   job_shell [--nonblocking | --orphaned] program [argument...]
 //
 // --nonblocking leaves the terminal O_NONBLOCK for the program, as a
 // careless program run before it might, and says at the end whether the
@@ -11,6 +11,11 @@
 // error). SIGUSR1 to the shell is "fg": the job gets the terminal and
 // SIGCONT. The shell ends with the job's exit status, or 128 + the signal
 // that ended it.
+//
+// --orphaned runs the program as a background job whose parent is gone (an
+// orphaned process group), where the terminal refuses every change of its
+// settings with EIO; the shell ends, with status 0, once the job and all it
+// started have closed their standard error.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -29,14 +34,43 @@ int fail(const char* what) {
 
 }  // namespace
 
+int runOrphaned(char** argv) {
+  int done[2];
+  if (pipe(done) != 0) return fail("pipe");
+  const pid_t middle = fork();
+  if (middle < 0) return fail("fork");
+  if (middle == 0) {
+    setpgid(0, 0);
+    const pid_t parent = getpid();
+    if (fork() == 0) {
+      close(done[0]);
+      // Only once the group's last parent in the session is gone (and
+      // reaped) is the group orphaned.
+      while (kill(parent, 0) == 0) usleep(1000);
+      execv(argv[0], argv);
+      _exit(fail("exec"));
+    }
+    _exit(0);
+  }
+  close(done[1]);
+  waitpid(middle, nullptr, 0);
+  // The job holds the pipe's other end, as everything it starts does.
+  char byte = 0;
+  while (read(done[0], &byte, 1) > 0) {
+  }
+  return 0;
+}
+
 int main(int argc, char** argv) {
   int first = 1;
   const bool nonblocking = argc > 1 && std::strcmp(argv[1], "--nonblocking") == 0;
-  if (nonblocking) ++first;
+  const bool orphaned = argc > 1 && std::strcmp(argv[1], "--orphaned") == 0;
+  if (nonblocking || orphaned) ++first;
   if (first >= argc) {
-    std::fprintf(stderr, "usage: job_shell [--nonblocking] program [argument...]\n");
+    std::fprintf(stderr, "usage: job_shell [--nonblocking | --orphaned] program [argument...]\n");
     return 2;
   }
+  if (orphaned) return runOrphaned(argv + first);
   if (nonblocking && fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK) != 0)
     return fail("fcntl");
 
