@@ -26,12 +26,6 @@ inline void appendUtf8(std::string& out, char32_t c) {
   }
 }
 
-inline std::string encodeUtf8(char32_t c) {
-  std::string out;
-  appendUtf8(out, c);
-  return out;
-}
-
 // The character that starts at text[i], moving i past it; std::nullopt where
 // the bytes there are no valid UTF-8 (i then moves on by one byte).
 inline std::optional<char32_t> decodeUtf8At(std::string_view text, std::size_t& i) {

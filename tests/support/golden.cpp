@@ -12,6 +12,12 @@
 namespace footinch::testing {
 namespace {
 
+std::string encodeUtf8(char32_t c) {
+  std::string out;
+  appendUtf8(out, c);
+  return out;
+}
+
 // Decodes a UTF-8 text into characters; nullopt when it is not valid UTF-8.
 std::optional<std::u32string> decodeUtf8(std::string_view text) {
   std::u32string out;
