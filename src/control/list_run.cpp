@@ -74,9 +74,16 @@ int addUpList(const Arguments& arguments, RunKind kind) {
     return progress.output.flush() && !progress.anyBad ? 0 : 1;
   }
 
-  std::string block(kReadBlock, '\0');
   std::string carried;  // the start of a line that runs on into the next block
   long lineNumber = 0;
+  // A line of the input: a file saved on Windows ends its lines in CR LF, and
+  // that CR is part of the line end, not of the dimension.
+  const auto addLine = [&](std::string_view line) {
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    progress.add(line, "line", ++lineNumber);
+  };
+
+  std::string block(kReadBlock, '\0');
   for (;;) {
     const ssize_t n = ::read(kInput, block.data(), block.size());
     if (n < 0 && errno == EINTR) continue;
@@ -90,17 +97,17 @@ int addUpList(const Arguments& arguments, RunKind kind) {
     std::string_view data(block.data(), static_cast<std::size_t>(n));
     for (std::size_t end; (end = data.find('\n')) != data.npos; data.remove_prefix(end + 1)) {
       if (carried.empty()) {
-        progress.add(data.substr(0, end), "line", ++lineNumber);
+        addLine(data.substr(0, end));
       } else {
         carried.append(data.substr(0, end));
-        progress.add(carried, "line", ++lineNumber);
+        addLine(carried);
         carried.clear();
       }
       if (!progress.output.writeIfFull()) return 1;
     }
     carried.append(data);
   }
-  if (!carried.empty()) progress.add(carried, "line", ++lineNumber);
+  if (!carried.empty()) addLine(carried);
   return progress.output.flush() && !progress.anyBad ? 0 : 1;
 }
 

@@ -237,6 +237,19 @@ TEST(AddingUpAList, FromStandardInputWithABadLine) {
   EXPECT_EQ(f.status, 1);
 }
 
+// A list saved on Windows: each CR before a line end belongs to the line end.
+TEST(AddingUpAList, LinesEndingInCrLfAddUpAsLinesEndingInLf) {
+  std::string crlf;
+  for (const char c : kCutList) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  const Finished f = addUp({}, crlf + "\r");
+  EXPECT_EQ(f.out, kCutListAdded);
+  EXPECT_EQ(f.err, "footinch: line 5: 'x' is no part of a dimension\n");
+  EXPECT_EQ(f.status, 1);
+}
+
 TEST(AddingUpAList, ItsOutputReadBackIsTheSameOutput) {
   Scratch scratch;
   const Finished once = addUp({}, "6' 3-1/2 # header\n-2'1\n\n# note\nC\n10000'\n-0\n");
