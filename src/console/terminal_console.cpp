@@ -112,9 +112,13 @@ bool TerminalConsole::setConsoleSize(int columns, int rows) {
   // The stop: the report stays until a key is pressed, unless the window
   // grows to hold the screen meanwhile (the terminal took the size request
   // late, or the user made the window larger): then footinch starts after all.
+  // A key without a name (a terminal's reply, a mouse or focus report) is no
+  // key pressed, as on the pages.
   TerminalInput& input = parts_->input;
   while (!gate.decide()) {
-    if (takeWaitingKey() || input.closed()) return false;
+    for (std::optional<Key> key; (key = takeWaitingKey());)
+      if (key->named()) return false;
+    if (input.closed()) return false;
     present();
     if (waitForTerminal(input.msUntilTimeout().value_or(-1))) input.read();
   }

@@ -143,5 +143,47 @@ TEST(FootinchCtrlL, RepaintsTheWholeScreenAndIsNoKeyOfTheProgram) {
   EXPECT_TRUE(fieldShows(t, "78"));
 }
 
+// The lines shown instead of the screen: the too-small notice while the
+// window is smaller than the screen, and the stop report when it never held
+// it. Ctrl+L draws them again, and what a terminal sends that nobody typed (a
+// colour reply, a focus report, an old mouse click) is no key that ends the
+// stop.
+struct LinesInstead {
+  const char* name;
+  bool atStart;  // the window never held the screen: the stop report
+  const char* shows;
+};
+
+void PrintTo(const LinesInstead& l, std::ostream* out) { *out << l.name; }
+
+class FootinchLinesInstead : public ::testing::TestWithParam<LinesInstead> {};
+
+TEST_P(FootinchLinesInstead, AreRepaintedByCtrlLAndOutlastWhatNobodyTyped) {
+  const LinesInstead& l = GetParam();
+  PtyTerminal t(footinch(l.atStart ? Size{80, 24} : kScreenSize));
+  if (!l.atStart) {
+    ASSERT_TRUE(started(t));
+    resize(t, Size{60, 30});
+  }
+  ASSERT_TRUE(t.waitUntil([&] { return t.find(l.shows).has_value(); }, kWait)) << t.dump();
+  t.settle(Milliseconds(100));
+  const std::vector<Cell> shown = t.snapshot();
+  t.type(
+      "\x1b]11;rgb:0000/0000/0000\x1b\\"
+      "\x1b[I"
+      "\x1b[M Q*");
+  scribble(t, "\x1b[2J\x1b[5;5Hscribbled");
+  ASSERT_TRUE(t.waitUntil([&] { return t.find("scribbled").has_value(); }, kWait));
+  t.type("\x0c");
+  EXPECT_TRUE(t.waitUntil([&] { return t.snapshot() == shown; }, kWait)) << t.dump();
+  EXPECT_TRUE(t.running());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, FootinchLinesInstead,
+    ::testing::Values(LinesInstead{"too_small_notice", false, "footinch needs a window of 80"},
+                      LinesInstead{"stop_report", true, "Hit any key to return to system"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace footinch::e2e
