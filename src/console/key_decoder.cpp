@@ -6,11 +6,11 @@
 
 #include "console/cp437.h"
 #include "console/key_codes.h"
+#include "console/string_sequence.h"
 
 namespace footinch {
 namespace {
 
-constexpr unsigned char kBel = 0x07;
 constexpr unsigned char kLineFeed = 0x0A;
 constexpr unsigned char kEsc = 0x1B;
 constexpr unsigned char kDel = 0x7F;
@@ -20,29 +20,8 @@ constexpr std::uint8_t kCtrlAt = 3;  // Ctrl+2, which the terminal sends as NUL
 constexpr std::uint8_t kAltEscape = 1;
 constexpr std::uint8_t kShiftTab = 15;
 
-// The 8-bit forms of CSI and of ST, which ends a string sequence.
+// The 8-bit form of CSI.
 constexpr unsigned char kEightBitCsi = 0x9B;
-constexpr unsigned char kEightBitSt = 0x9C;
-
-// The string sequences: the byte after ESC that opens one, its 8-bit form,
-// and whether BEL ends it as well as ST.
-struct StringSequence {
-  unsigned char introducer, eightBit;
-  bool endsAtBel;
-};
-constexpr std::array<StringSequence, 5> kStringSequences{{
-    {']', 0x9D, true},   // OSC, an operating system command (or its reply)
-    {'P', 0x90, false},  // DCS, a device control string
-    {'X', 0x98, false},  // SOS
-    {'^', 0x9E, false},  // PM, a privacy message
-    {'_', 0x9F, false},  // APC, an application program command
-}};
-
-const StringSequence* stringOpenedBy(unsigned char byte, bool eightBit) {
-  for (const StringSequence& s : kStringSequences)
-    if (byte == (eightBit ? s.eightBit : s.introducer)) return &s;
-  return nullptr;
-}
 
 // The bytes of an old (X10) mouse report after ESC [ M: button, column, row.
 constexpr int kX10ReportBytes = 3;
@@ -145,10 +124,9 @@ void KeyDecoder::reset() {
   state_ = State::Ground;
   alt_ = false;
   eightBit_ = false;
-  introducer_ = 0;
   body_.clear();
   overlong_ = false;
-  stringLength_ = 0;
+  string_.reset();
   bytesLeft_ = 0;
 }
 
@@ -167,7 +145,7 @@ void KeyDecoder::take(unsigned char byte) {
         // Alt+Esc, or Alt with a key that itself sends a sequence (the rxvt
         // family sends Alt+Up as ESC ESC [ A).
         state_ = State::EscapeEscape;
-      } else if (stringOpenedBy(byte, false)) {
+      } else if (StringSequence::opensAfterEscape(byte)) {
         startString(byte, false);
       } else if (isUtf8Lead(byte)) {
         takeInGround(byte);  // Alt with a non-ASCII character: read it whole
@@ -245,7 +223,6 @@ void KeyDecoder::take(unsigned char byte) {
       return;
 
     case State::String:
-    case State::StringEscape:
       takeInString(byte);
       return;
   }
@@ -265,7 +242,7 @@ void KeyDecoder::takeInGround(unsigned char byte) {
   } else if (!settings_.utf8 && byte == kEightBitCsi) {
     state_ = State::Csi;
     eightBit_ = true;
-  } else if (!settings_.utf8 && stringOpenedBy(byte, true)) {
+  } else if (!settings_.utf8 && StringSequence::opensAsEightBit(byte)) {
     startString(byte, true);
   } else if (isUtf8Lead(byte)) {
     state_ = State::Utf8;
@@ -277,33 +254,28 @@ void KeyDecoder::takeInGround(unsigned char byte) {
   }
 }
 
-void KeyDecoder::startString(unsigned char introducer, bool eightBit) {
+void KeyDecoder::startString(unsigned char opener, bool eightBit) {
   state_ = State::String;
-  introducer_ = introducer;
-  eightBit_ = eightBit;
-  stringLength_ = 0;
+  string_.emplace(opener, eightBit, !settings_.utf8);
 }
 
 // A string sequence is read whole up to its terminator and is one key
-// without a name; whatever it holds is typed by nobody.
+// without a name.
 void KeyDecoder::takeInString(unsigned char byte) {
-  if (state_ == State::StringEscape) {
-    if (byte == '\\') return emit(unnamed());  // ESC \ is ST
-    // Any other sequence ends the string and starts anew.
-    emit(unnamed());
-    state_ = State::Escape;
-    take(byte);
-    return;
-  }
-  const StringSequence* sequence = stringOpenedBy(introducer_, eightBit_);
-  if (byte == kEsc) {
-    state_ = State::StringEscape;
-  } else if ((byte == kBel && sequence->endsAtBel) || (!settings_.utf8 && byte == kEightBitSt)) {
-    emit(unnamed());
-  } else if (++stringLength_ >= kLongestString) {
-    emit(unnamed());  // no terminator came: what follows is typed again
+  switch (string_->take(byte)) {
+    case StringSequence::Step::More:
+      return;
+    case StringSequence::Step::Ended:
+      return emit(unnamed());
+    case StringSequence::Step::EndedBeforeEscape:
+      // Any other sequence ends the string and starts anew.
+      emit(unnamed());
+      state_ = State::Escape;
+      take(byte);
+      return;
   }
 }
+
 void KeyDecoder::emitCsi(unsigned char final) {
   const bool alt = alt_;
   if (overlong_ || !isKeyBody(body_)) return emit(unnamed());
@@ -361,12 +333,12 @@ void KeyDecoder::timeOut() {
       return emit(body_.empty() && !alt_ ? withoutCharacter(altScanCode('O')) : unnamed());
     case State::String:
       // ESC ] alone is Alt+]; a string cut off by the pause is no key.
-      return emit(stringLength_ == 0 && !eightBit_ ? withoutCharacter(altScanCode(introducer_))
-                                                   : unnamed());
+      return emit(string_->empty() && !string_->eightBit()
+                      ? withoutCharacter(altScanCode(string_->opener()))
+                      : unnamed());
     case State::LinuxFunction:
     case State::Utf8:
     case State::X10Mouse:
-    case State::StringEscape:
       return emit(unnamed());
   }
 }

@@ -19,6 +19,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/string_sequence.h"
+
 namespace footinch {
 
 struct Key {
@@ -47,7 +49,7 @@ class KeyDecoder {
  public:
   // A string sequence (OSC, DCS, APC, PM, SOS) ends after this many bytes
   // even without its terminator.
-  static constexpr std::size_t kLongestString = 4096;
+  static constexpr std::size_t kLongestString = StringSequence::kLongest;
 
   struct Settings {
     int escapeDelayMs = kDefaultEscapeDelayMs;
@@ -94,13 +96,12 @@ class KeyDecoder {
     Utf8,
     X10Mouse,
     String,
-    StringEscape,
   };
 
   void take(unsigned char byte);
   void takeInGround(unsigned char byte);
   void takeInString(unsigned char byte);
-  void startString(unsigned char introducer, bool eightBit);
+  void startString(unsigned char opener, bool eightBit);
   void emit(Key key);
   void appendToBody(unsigned char byte);
   void emitCsi(unsigned char final);
@@ -112,12 +113,11 @@ class KeyDecoder {
   Settings settings_;
   std::deque<Key> keys_;
   State state_ = State::Ground;
-  bool alt_ = false;              // the sequence came after an extra ESC (Alt held)
-  bool eightBit_ = false;         // the sequence began with an 8-bit C1 byte, not ESC
-  unsigned char introducer_ = 0;  // the byte after ESC that began a string
-  std::string body_;              // parameter and intermediate bytes of CSI and SS3
-  bool overlong_ = false;         // the body was longer than any key sends
-  std::size_t stringLength_ = 0;  // bytes of a string sequence so far
+  bool alt_ = false;                      // the sequence came after an extra ESC (Alt held)
+  bool eightBit_ = false;                 // the sequence began with an 8-bit C1 byte, not ESC
+  std::string body_;                      // parameter and intermediate bytes of CSI and SS3
+  bool overlong_ = false;                 // the body was longer than any key sends
+  std::optional<StringSequence> string_;  // the string sequence being read
   char32_t codePoint_ = 0;
   int bytesLeft_ = 0;   // continuation bytes or mouse report bytes still to come
   int utf8Length_ = 0;  // bytes of the whole character
