@@ -122,6 +122,8 @@ constexpr InertKey kInertKeys[] = {
     {"application_command", "\x1b_Gq;c\x1b\\"},
     {"old_mouse_click_in_column_49_is_Q", "\x1b[M Q*"},
     {"old_mouse_click_in_column_67_is_c", "\x1b[M c*"},
+    // Past column 95 the report's bytes are no UTF-8, and not to be read as such.
+    {"old_mouse_click_in_column_163_row_81", "\x1b[M \xc3q"},
     {"sgr_mouse_click", "\x1b[<0;49;10M\x1b[<0;49;10m"},
 };
 
