@@ -147,16 +147,23 @@ void TerminalConsole::present() {
 // Signals
 
 void TerminalConsole::handleSignals() {
+  // Several stops that came together are one stop, as for any process: a
+  // single continue ends it. A signal that ends the program does so at once.
   bool resized = false;
+  bool stop = false;
   for (const int number : parts_->signals.take()) {
     if (number == SignalPipe::kResized)
       resized = true;
     else if (number == SignalPipe::kStop)
-      stopUntilContinued();
+      stop = true;
     else
       endBySignal(number);
   }
-  if (resized) followResize();
+  // Continued, the window's size is looked at afresh anyway.
+  if (stop)
+    stopUntilContinued();
+  else if (resized)
+    followResize();
 }
 
 void TerminalConsole::stopUntilContinued() {

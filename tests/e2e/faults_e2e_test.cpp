@@ -172,6 +172,26 @@ TEST(FootinchHugeWindow, StartsInAWindowOf65535By65535) {
          << "the program never slept in a write; state " << stateOf(program);
 }
 
+// Whether the process has taken the signal (its handler ran) within a
+// while: the signal is no longer pending.
+bool taken(pid_t pid, int signal) {
+  for (int look = 0; look < 1000; ++look) {
+    std::istringstream status(procFile(pid, "status"));
+    unsigned long long pending = 0;
+    bool seen = false;
+    for (std::string line; std::getline(status, line);) {
+      for (const char* key : {"SigPnd:", "ShdPnd:"}) {
+        if (line.rfind(key, 0) != 0) continue;
+        pending |= std::stoull(line.substr(std::string(key).size()), nullptr, 16);
+        seen = true;
+      }
+    }
+    if (seen && (pending & (1ull << (signal - 1))) == 0) return true;
+    usleep(1000);
+  }
+  return false;
+}
+
 // A process that is not the harness's child has ended (it is gone, or a
 // zombie nobody has reaped yet).
 bool ended(pid_t pid, Milliseconds timeout) {
@@ -292,6 +312,34 @@ TEST(FootinchSignal, StoppedFromOutsideGivesTheTerminalBackAndOnContinueShowsThe
   EXPECT_TRUE(showsAgain(t, screen));
   t.type("-");
   EXPECT_TRUE(fieldShows(t, "6'3-"));
+  t.type("q");
+  EXPECT_EQ(t.waitExit(kWait), ExitStatus::exited(0));
+  expectTerminalGivenBack(t);
+}
+
+// Two stops that come together (here while the output is stalled, so that
+// both reach the program before it looks at its signals) are one stop, as
+// for any process: a single "fg" brings it back for good.
+TEST(FootinchSignal, TwoStopsThatComeTogetherNeedOnlyOneContinue) {
+  PtyTerminal t(underJobShell({}));
+  ASSERT_TRUE(started(t));
+  const std::optional<pid_t> program = childOf(t.pid());
+  ASSERT_TRUE(program.has_value());
+  ASSERT_TRUE(stallOutput(*program));
+  // The second is sent once the first has been taken, or the kernel would
+  // merge them into one.
+  kill(*program, SIGTSTP);
+  ASSERT_TRUE(taken(*program, SIGTSTP));
+  kill(*program, SIGTSTP);
+  ASSERT_TRUE(taken(*program, SIGTSTP));
+  ASSERT_TRUE(t.waitUntil([&] { return stateOf(*program) == 'T'; }, kWait))
+      << "state " << stateOf(*program);
+
+  kill(t.pid(), SIGUSR1);  // fg
+  t.resize(kScreenSize.rows, kScreenSize.columns);
+  ASSERT_TRUE(showsMainScreenCorner(t));
+  t.type("7");
+  EXPECT_TRUE(fieldShows(t, "7")) << "state " << stateOf(*program);
   t.type("q");
   EXPECT_EQ(t.waitExit(kWait), ExitStatus::exited(0));
   expectTerminalGivenBack(t);
