@@ -288,13 +288,32 @@ TEST(FootinchSignal, IgnoresSigpipeWhileRunning) {
   EXPECT_EQ(t.waitExit(kWait), ExitStatus::exited(0));
 }
 
+// What shows when footinch is stopped from outside: the keys typed after
+// "6'3", the window then, a text that shows, and the keys that quit from there.
+struct StoppedOn {
+  const char* name;
+  const char* keys;
+  Size window;
+  const char* shown;
+  const char* quit;
+};
+
+void PrintTo(const StoppedOn& s, std::ostream* out) { *out << s.name; }
+
+class FootinchStoppedFromOutside : public ::testing::TestWithParam<StoppedOn> {};
+
 // kill -TSTP from outside: the terminal back to the shell, the process
-// stopped; "fg": the terminal taken again and the same screen shown.
-TEST(FootinchSignal, StoppedFromOutsideGivesTheTerminalBackAndOnContinueShowsTheSameScreen) {
+// stopped; "fg": the terminal taken again and the same screen shown, a page
+// or the too-small notice as much as the main screen.
+TEST_P(FootinchStoppedFromOutside, GivesTheTerminalBackAndOnContinueShowsTheSameScreen) {
+  const StoppedOn on = GetParam();
   PtyTerminal t(underJobShell({}));
   ASSERT_TRUE(started(t));
   t.type("6'3");
   ASSERT_TRUE(fieldShows(t, "6'3"));
+  t.type(on.keys);
+  resize(t, on.window);
+  ASSERT_TRUE(t.waitUntil([&] { return t.find(on.shown).has_value(); }, kWait)) << t.dump();
   t.settle(Milliseconds(50));
   const std::vector<Cell> screen = t.snapshot();
   const std::optional<pid_t> program = childOf(t.pid());
@@ -310,12 +329,19 @@ TEST(FootinchSignal, StoppedFromOutsideGivesTheTerminalBackAndOnContinueShowsThe
   kill(t.pid(), SIGUSR1);  // fg
   ASSERT_TRUE(t.waitUntil([&] { return t.altScreen() && !t.cursorVisible(); }, kWait));
   EXPECT_TRUE(showsAgain(t, screen));
-  t.type("-");
-  EXPECT_TRUE(fieldShows(t, "6'3-"));
-  t.type("q");
+  resize(t, kScreenSize);
+  t.type(on.quit);
   EXPECT_EQ(t.waitExit(kWait), ExitStatus::exited(0));
   expectTerminalGivenBack(t);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, FootinchStoppedFromOutside,
+    ::testing::Values(StoppedOn{"main_screen", "-", kScreenSize, "6'3-", "q"},
+                      StoppedOn{"help_page", "h", kScreenSize, "FOOT INCH FRACTION CALCULATOR",
+                                "xq"},
+                      StoppedOn{"too_small_notice", "", {80, 30}, "this one has 80 columns", "q"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Two stops that come together (here while the output is stalled, so that
 // both reach the program before it looks at its signals) are one stop, as
@@ -400,13 +426,13 @@ TEST_P(FootinchTooSmallAtStart, SaysWhyStartsWhenTheWindowGrowsAndAsksForTheSize
   expectTerminalGivenBack(t);
   ASSERT_GE(t.sizeRequests().size(), 2u);
   EXPECT_EQ(t.sizeRequests().back(), (std::pair{small.window.rows, small.window.columns}));
-  if (small.way == WayOut::KeyAtTheStop) {
-    EXPECT_EQ(t.capturedErrors(), "footinch: needs a terminal of at least 80x43; this one is " +
-                                      nameOf(small.window) + "\n");
-  }
-  if (small.way == WayOut::GrowsThenQuit) {
-    EXPECT_EQ(t.capturedErrors(), "");
-  }
+  // The line comes whichever way the stop ends; a program that started after
+  // all has nothing to explain.
+  const bool stopped = small.way == WayOut::KeyAtTheStop || small.way == WayOut::SigtermAtTheStop;
+  EXPECT_EQ(t.capturedErrors(), stopped
+                                    ? "footinch: needs a terminal of at least 80x43; this one is " +
+                                          nameOf(small.window) + "\n"
+                                    : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
