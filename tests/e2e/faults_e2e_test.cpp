@@ -288,6 +288,21 @@ TEST(FootinchSignal, IgnoresSigpipeWhileRunning) {
   EXPECT_EQ(t.waitExit(kWait), ExitStatus::exited(0));
 }
 
+// A signal ignored when footinch starts (nohup, a shell's background job) was
+// meant to be ignored: it stays so, and footinch goes on.
+TEST(FootinchSignal, KeepsIgnoringWhatWasIgnoredAtStart) {
+  PtyOptions options = footinch();
+  options.argv = {"/bin/sh", "-c", "trap '' HUP TERM USR1; exec \"$0\"", FOOTINCH_PROGRAM};
+  PtyTerminal t(options);
+  ASSERT_TRUE(started(t));
+  for (const int signal : {SIGHUP, SIGTERM, SIGUSR1}) t.sendSignal(signal);
+  t.type("5");
+  EXPECT_TRUE(fieldShows(t, "5"));
+  t.type("q");
+  EXPECT_EQ(t.waitExit(kWait), ExitStatus::exited(0));
+  expectTerminalGivenBack(t);
+}
+
 // What shows when footinch is stopped from outside: the keys typed after
 // "6'3", the window then, a text that shows, and the keys that quit from there.
 struct StoppedOn {
@@ -480,6 +495,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LocaleSetting{"lc_all_utf8_spelling", "C", {{"LC_ALL", "xx_YY.utf8"}}, true},
                       LocaleSetting{
                           "lc_all_decides", "en_US.UTF-8", {{"LC_ALL", "xx_YY.ISO-8859-1"}}, false},
+                      LocaleSetting{"lc_all_c_overrides", "en_US.UTF-8", {{"LC_ALL", "C"}}, false},
                       LocaleSetting{"not_utf8", "xx_YY.ISO-8859-1", {}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
