@@ -1,6 +1,7 @@
 #include "control/tape_record.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,13 +16,34 @@ std::unique_ptr<TapeRecord> TapeRecord::open(const std::string& path, std::strin
     whyNot = "cannot write the tape to " + path + ": " + std::strerror(errno);
     return nullptr;
   }
-  return std::unique_ptr<TapeRecord>(new TapeRecord(fd, path));
+  auto record = std::unique_ptr<TapeRecord>(new TapeRecord(fd, path));
+  record->takeInWhatTheFileHolds();
+  return record;
+}
+
+void TapeRecord::takeInWhatTheFileHolds() {
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0) return;
+  followsLines_ = true;
+  // A file whose last line has no line end (a list saved so, or a record
+  // whose last write stopped short) gets one before the session's lines. When
+  // the last byte cannot be read, a blank line may be added: harmless in a
+  // list, where a line joined to the session's would not be.
+  char last = 0;
+  const int reader = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  const bool read = reader >= 0 && ::pread(reader, &last, 1, info.st_size - 1) == 1;
+  if (reader >= 0) ::close(reader);
+  lineOpen_ = !read || last != '\n';
 }
 
 void TapeRecord::startSession() {
-  std::string header;
-  writeSessionHeader(header);
-  if (!append(std::move(header))) ++otherLinesLost_;
+  // A session appended after lines already in the file starts a new tape, so
+  // that the file read as a list totals each session from 0, as it was shown.
+  std::string text;
+  std::string complaint;
+  if (followsLines_) lines_.add("C", text, complaint);
+  writeSessionHeader(text);
+  if (!append(std::move(text))) ++otherLinesLost_;
 }
 
 TapeRecord::TapeRecord(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}

@@ -18,7 +18,8 @@ class TapeRecord : public TapeObserver {
   // nullptr with the reason in `whyNot` when it cannot be opened.
   static std::unique_ptr<TapeRecord> open(const std::string& path, std::string& whyNot);
 
-  // Writes the session's first comment line, once the machine can start.
+  // Writes the session's first comment line, once the machine can start; in
+  // a file that already holds lines, a C line before it.
   void startSession();
   ~TapeRecord() override;
   TapeRecord(const TapeRecord&) = delete;
@@ -33,6 +34,9 @@ class TapeRecord : public TapeObserver {
 
  private:
   TapeRecord(int fd, std::string path);
+  // Notes whether the file already holds lines, and whether its last line
+  // lacks a line end.
+  void takeInWhatTheFileHolds();
   void writeSessionHeader(std::string& out) const;
   // Writes `text` whole; false (and the reason kept) when it cannot.
   bool append(std::string text);
@@ -42,7 +46,8 @@ class TapeRecord : public TapeObserver {
   ListAdder lines_{ListAdder::Format::Text};
   int entriesLost_ = 0;
   int otherLinesLost_ = 0;
-  bool lineOpen_ = false;  // a write stopped short: the file ends inside a line
+  bool lineOpen_ = false;      // the file ends inside a line (a write stopped short)
+  bool followsLines_ = false;  // the file held lines before this session
   int lastError_ = 0;
 };
 

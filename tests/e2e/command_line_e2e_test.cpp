@@ -388,13 +388,47 @@ TEST(TapeRecord, KeepsEntriesPastTheShownTapeWithTheirTrueTotals) {
 
   const std::string kept = Scratch::read(record);
   const std::vector<std::string> lines = linesOf(kept);
-  ASSERT_EQ(lines.size(), 43u) << kept;
+  ASSERT_EQ(lines.size(), 44u) << kept;
   EXPECT_EQ(lines[0], "# kept from before");
-  EXPECT_TRUE(std::regex_match(lines[1], kSessionHeader)) << lines[1];
-  EXPECT_EQ(lines[2], "1                   #=     0' 1- 0/16\"       0' 1- 0/16\"");
-  EXPECT_EQ(lines[39], "1                   #=     0' 1- 0/16\"       3' 2- 0/16\"");
-  EXPECT_EQ(lines[42], "1                   #=     0' 1- 0/16\"       3' 5- 0/16\"");
+  EXPECT_EQ(lines[1], "C");
+  EXPECT_TRUE(std::regex_match(lines[2], kSessionHeader)) << lines[2];
+  EXPECT_EQ(lines[3], "1                   #=     0' 1- 0/16\"       0' 1- 0/16\"");
+  EXPECT_EQ(lines[40], "1                   #=     0' 1- 0/16\"       3' 2- 0/16\"");
+  EXPECT_EQ(lines[43], "1                   #=     0' 1- 0/16\"       3' 5- 0/16\"");
   const Finished again = runWithoutTerminal({}, record);
+  EXPECT_EQ(again.out, kept);
+}
+
+// A session appended to a file that already holds lines starts a new tape
+// with a C line, so the file read as a list totals every session from 0, as
+// the screen did; a last line without its line end gets one first.
+TEST(TapeRecord, StartsASessionAfterLinesAlreadyInTheFileOnANewTape) {
+  Scratch scratch;
+  const std::string before =
+      "# cut list\n"
+      "4'                  #=     4' 0- 0/16\"       4' 0- 0/16\"";  // no line end
+  const std::string record = scratch.write("tape.txt", before);
+  for (const char* line : {"3'", "1-1/2"}) {
+    PtyOptions options = footinch();
+    options.argv.insert(options.argv.end(), {"--tape", record});
+    PtyTerminal t(options);
+    ASSERT_TRUE(started(t));
+    typeEntry(t, line);
+    t.type("q");
+    EXPECT_EQ(t.waitExit(kWait), ExitStatus::exited(0));
+  }
+
+  const std::string kept = Scratch::read(record);
+  ASSERT_TRUE(kept.starts_with(before + "\nC\n# footinch ")) << kept;
+  const std::vector<std::string> lines = linesOf(kept);
+  ASSERT_EQ(lines.size(), 8u) << kept;
+  EXPECT_TRUE(std::regex_match(lines[3], kSessionHeader)) << lines[3];
+  EXPECT_EQ(lines[4], "3'                  #=     3' 0- 0/16\"       3' 0- 0/16\"");
+  EXPECT_EQ(lines[5], "C");
+  EXPECT_TRUE(std::regex_match(lines[6], kSessionHeader)) << lines[6];
+  EXPECT_EQ(lines[7], "1-1/2               #=     0' 1- 1/ 2\"       0' 1- 1/ 2\"");
+  const Finished again = runWithoutTerminal({}, record);
+  EXPECT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(again.out, kept);
 }
 
