@@ -94,6 +94,7 @@ std::string usageText() {
       "  --                  end the options: every argument after it is a dimension\n"
       "\n"
       "A dimension is written as it is typed on the machine: 6'3-1/2, -2'1, 3-1/4\".\n"
+      "The first dimension ends the options, as -- does.\n"
       "In a list, blanks are ignored, # starts a comment and a line holding only C\n"
       "starts a new tape.\n";
   return text;
