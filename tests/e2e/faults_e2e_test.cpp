@@ -223,6 +223,50 @@ TEST(FootinchStalledTerminal, LeftNonBlockingSleepsWhileStalledAndEndsBySigtermO
   EXPECT_EQ(t.capturedErrors(), "O_NONBLOCK set\n");
 }
 
+// However footinch ends, a terminal it found non-blocking is left so again.
+enum class End { Quit, Sigterm, KeyAtTheStop };
+
+struct NonBlockingEnd {
+  const char* name;
+  End end;
+  int status;
+};
+
+void PrintTo(const NonBlockingEnd& e, std::ostream* out) { *out << e.name; }
+
+class FootinchLeftNonBlocking : public ::testing::TestWithParam<NonBlockingEnd> {};
+
+TEST_P(FootinchLeftNonBlocking, IsLeftNonBlockingAgainAtTheEnd) {
+  const NonBlockingEnd end = GetParam();
+  PtyOptions options = underJobShell({"--nonblocking"});
+  options.errors = Stream::Pipe;
+  if (end.end == End::KeyAtTheStop) options.rows = 24;
+  PtyTerminal t(options);
+  if (end.end == End::KeyAtTheStop)
+    ASSERT_TRUE(t.waitUntil([&] { return t.find(kStopReport).has_value(); }, kWait)) << t.dump();
+  else
+    ASSERT_TRUE(started(t));
+  if (end.end == End::Sigterm) {
+    const std::optional<pid_t> program = childOf(t.pid());
+    ASSERT_TRUE(program.has_value());
+    kill(*program, SIGTERM);
+  } else {
+    t.type("q");
+  }
+  EXPECT_EQ(t.waitExit(kWait), ExitStatus::exited(end.status));
+  expectTerminalGivenBack(t);
+  const std::string errors = t.capturedErrors();
+  const std::string flag = "O_NONBLOCK set\n";
+  EXPECT_TRUE(errors.size() >= flag.size() && errors.substr(errors.size() - flag.size()) == flag)
+      << errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, FootinchLeftNonBlocking,
+                         ::testing::Values(NonBlockingEnd{"quit", End::Quit, 0},
+                                           NonBlockingEnd{"sigterm", End::Sigterm, 128 + SIGTERM},
+                                           NonBlockingEnd{"key_at_the_stop", End::KeyAtTheStop, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A stalled terminal that is hung up (its window closed) ends the write at
 // once, and with it the program.
 TEST(FootinchStalledTerminal, EndsPromptlyWhenTheStalledTerminalIsHungUp) {
