@@ -1,16 +1,27 @@
 #include "control/csv.h"
 
+#include <algorithm>
+
 namespace footinch {
 
 void appendCsvField(std::string& out, std::string_view field) {
-  if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+  // One pass over the field's characters (a list of a million lines writes
+  // six fields a row), then the text appended in runs between double quotes.
+  const auto mustQuote = [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; };
+  if (std::none_of(field.begin(), field.end(), mustQuote)) {
     out += field;
     return;
   }
   out += '"';
-  for (const char c : field) {
-    if (c == '"') out += '"';
-    out += c;
+  for (std::size_t start = 0;;) {
+    const std::size_t quote = field.find('"', start);
+    if (quote == std::string_view::npos) {
+      out += field.substr(start);
+      break;
+    }
+    out += field.substr(start, quote + 1 - start);
+    out += '"';
+    start = quote + 1;
   }
   out += '"';
 }
