@@ -69,28 +69,39 @@ screenshots:
 	@$(call CMAKE_BUILD,--target footinch_screenshots)
 	@$(BUILD)/tests/screenshots/footinch_screenshots docs
 
-# make install PREFIX=... DESTDIR=...; make uninstall removes exactly the files
-# make install put there. CMake lists them, without DESTDIR, in
-# install_manifest.txt, which make package and the tests overwrite with their
-# own, so each install's list is kept apart in INSTALLED.
+# make install PREFIX=... DESTDIR=...; make uninstall removes exactly what
+# make install put there: its files, and the directories it made for them.
+# CMake lists the files, without DESTDIR, in install_manifest.txt, which make
+# package and the tests overwrite with their own, so each install's list is
+# kept apart in INSTALLED, a directory's name ending in a slash.
 INSTALLED ?= $(BUILD)/installed_files.txt
 
 install: build
 	@$(MAKE) --no-print-directory install-files
 
-# The files of a built tree, installed and listed.
+# The files of a built tree, installed and listed. A first install into a
+# folder of the build names the files, so that the directories missing for
+# them are known before the real install makes them.
 install-files:
-	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
-	@awk -v destdir="$(DESTDIR)" '{ print destdir $$0 }' $(BUILD)/install_manifest.txt | \
-	  sort -u - $$([ -f "$(INSTALLED)" ] && echo "$(INSTALLED)") > "$(INSTALLED).new" && \
-	  mv "$(INSTALLED).new" "$(INSTALLED)"
+	@plan=$(BUILD)/install-plan && rm -rf "$$plan" && \
+	DESTDIR="$$plan" cmake --install $(BUILD) --prefix "$(PREFIX)" > /dev/null && rm -rf "$$plan" && \
+	while IFS= read -r file || [ -n "$$file" ]; do \
+	  dir=$${file%/*}; \
+	  while [ -n "$$dir" ] && [ ! -d "$(DESTDIR)$$dir" ]; do echo "$(DESTDIR)$$dir/"; dir=$${dir%/*}; done; \
+	done < $(BUILD)/install_manifest.txt > "$(INSTALLED).new" && \
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip && \
+	awk -v destdir="$(DESTDIR)" '{ print destdir $$0 }' $(BUILD)/install_manifest.txt >> "$(INSTALLED).new" && \
+	LC_ALL=C sort -u -o "$(INSTALLED).new" "$(INSTALLED).new" $$([ -f "$(INSTALLED)" ] && echo "$(INSTALLED)") && \
+	mv "$(INSTALLED).new" "$(INSTALLED)"
 
 uninstall:
 	@if [ ! -f "$(INSTALLED)" ]; then echo "Nothing to uninstall: no $(INSTALLED)"; exit 0; fi; \
-	while IFS= read -r file; do \
+	grep -v '/$$' "$(INSTALLED)" | while IFS= read -r file; do \
 	  if [ -e "$$file" ] || [ -L "$$file" ]; then rm -f "$$file" && echo "-- Removed: $$file"; fi; \
-	  case "$${file%/*}" in */footinch) rmdir "$${file%/*}" 2>/dev/null || true;; esac; \
-	done < "$(INSTALLED)"; \
+	done; \
+	grep '/$$' "$(INSTALLED)" | LC_ALL=C sort -r | while IFS= read -r dir; do \
+	  if rmdir "$$dir" 2> /dev/null; then echo "-- Removed: $$dir"; fi; \
+	done; \
 	rm -f "$(INSTALLED)"
 
 # make package: the Debian package in $(BUILD)/; make lintian checks it.

@@ -1,7 +1,9 @@
 #!/bin/sh
 # make install into a DESTDIR under another PREFIX installs the stripped,
 # hardened program, the compressed man page and the copyright, and nothing
-# else; make uninstall then removes exactly those files.
+# else; make uninstall then removes exactly those files and the directories
+# the install made for them, after one install or two, and leaves what it did
+# not put there.
 # usage: install_test.sh SOURCE_DIR BUILD_DIR
 set -u
 source_dir=$1
@@ -29,9 +31,13 @@ expected="/opt/fi/bin/footinch
 /opt/fi/share/man/man1/footinch.1.gz"
 got=$(cd "$stage" && find . -type f | sed 's/^\.//' | sort)
 [ "$got" = "$expected" ] || fail "installed files: [$got], not [$expected]"
-# The list make uninstall reads names the files where they are, DESTDIR and all.
-[ "$(cat "$work/installed")" = "$(printf '%s\n' "$expected" | sed "s|^|$stage|")" ] ||
-  fail "the install list: [$(cat "$work/installed")]"
+# The list make uninstall reads names the files where they are, DESTDIR and
+# all, and the directories the install made below DESTDIR, each with a slash
+# at the end.
+made="/opt/ /opt/fi/ /opt/fi/bin/ /opt/fi/share/ /opt/fi/share/doc/ /opt/fi/share/doc/footinch/
+/opt/fi/share/man/ /opt/fi/share/man/man1/"
+listed=$(printf '%s\n' $made "$expected" | sed "s|^|$stage|" | LC_ALL=C sort)
+[ "$(cat "$work/installed")" = "$listed" ] || fail "the install list: [$(cat "$work/installed")]"
 
 binary=$stage/opt/fi/bin/footinch
 if command -v readelf > /dev/null; then
@@ -66,13 +72,44 @@ sed -n '/^License: Expat$/,$p' "$copyright" | tail -n +2 | sed 's/^ //; s/^\.$//
 sed '1,/^Copyright (c)/d' "$source_dir/LICENSE" | sed '1{/^$/d}' | cmp -s - "$work/text" ||
   fail "the copyright file's licence text is not LICENSE's"
 
-# Uninstall leaves what it did not install, and the directories of others.
+# uninstall_leaves WHAT: make uninstall succeeds, the install list is gone and
+# what is left in the stage (find's names, one a line) is WHAT.
+uninstall_leaves() {
+  make_ uninstall > "$work/out" 2>&1 || fail "make uninstall: $(cat "$work/out")"
+  [ ! -e "$work/installed" ] || fail "the install list outlives the uninstall"
+  got=$(cd "$stage" && find . | LC_ALL=C sort)
+  [ "$got" = "$1" ] || fail "after uninstall, the stage holds [$got], not [$1]"
+}
+
+# A file of another program keeps its directory and those above it.
 touch "$stage/opt/fi/bin/other-program"
-make_ uninstall > "$work/out" 2>&1 || fail "make uninstall: $(cat "$work/out")"
-got=$(cd "$stage" && find . | sort | tr '\n' ' ')
-left="./ ./opt ./opt/fi ./opt/fi/bin ./opt/fi/bin/other-program ./opt/fi/share ./opt/fi/share/doc \
-./opt/fi/share/man ./opt/fi/share/man/man1 "
-[ "$got" = ". ${left#./ }" ] || fail "after uninstall: [$got]"
-[ ! -e "$work/installed" ] || fail "the install list outlives the uninstall"
+uninstall_leaves ".
+./opt
+./opt/fi
+./opt/fi/bin
+./opt/fi/bin/other-program"
+
+# Installed twice over, then uninstalled: nothing is left but DESTDIR.
+rm -rf "$stage"
+for run in 1 2; do
+  make_ install-files DESTDIR="$stage" PREFIX=/opt/fi > "$work/out" 2>&1 ||
+    fail "make install-files, run $run: $(cat "$work/out")"
+done
+uninstall_leaves "."
+
+# Directories that were there before the install stay, even when empty.
+mkdir -p "$stage/opt/fi/share/man/man1"
+make_ install-files DESTDIR="$stage" PREFIX=/opt/fi > "$work/out" 2>&1 ||
+  fail "make install-files into existing directories: $(cat "$work/out")"
+uninstall_leaves ".
+./opt
+./opt/fi
+./opt/fi/share
+./opt/fi/share/man
+./opt/fi/share/man/man1"
+
+# With nothing installed, uninstall says so and succeeds.
+make_ uninstall > "$work/out" 2>&1 || fail "make uninstall with nothing installed fails"
+grep -q '^Nothing to uninstall' "$work/out" || fail "make uninstall with nothing installed: $(cat "$work/out")"
 
 exit $failed
