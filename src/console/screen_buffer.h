@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/screen_layout.h"
+
 namespace footinch {
 
 struct Cell {
@@ -18,9 +20,9 @@ struct Cell {
 
 class ScreenBuffer {
  public:
-  static constexpr int kColumns = 80;
-  static constexpr int kRows = 43;
-  static constexpr int kScrollRows = 42;  // rows 1 to 42 scroll, row 43 never
+  static constexpr int kColumns = layout::kScreenColumns;
+  static constexpr int kRows = layout::kScreenRows;
+  static constexpr int kScrollRows = layout::kPageRows;  // rows 1 to 42 scroll, row 43 never
 
   ScreenBuffer();
 
