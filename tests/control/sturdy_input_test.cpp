@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "console/screen_layout.h"
 #include "support/calculator_run.h"
 
 namespace footinch {
@@ -30,7 +31,10 @@ TEST(SturdyInput, ALineWithoutAFiniteValueMakesNoEntry) {
     EXPECT_EQ(s.field(), fieldOf(""));
     EXPECT_TRUE(s.fieldColoured(7, 9));
     // The second entry's line is on the tape's second row, its total 2 inches.
-    EXPECT_EQ(rowText(s.screen(), 5, 44, 33), rowText(reference.screen(), 5, 44, 33));
+    const auto secondLine = [](const CalculatorRun& run) {
+      return rowText(run.screen(), layout::tapeRow(2), layout::kTapeColumn, layout::kTapeLineWidth);
+    };
+    EXPECT_EQ(secondLine(s), secondLine(reference));
   }
 }
 

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "console/screen_layout.h"
 #include "e2e/footinch_session.h"
 #include "e2e/pty_terminal.h"
 
@@ -317,8 +318,10 @@ const std::regex kSessionHeader("# footinch " FOOTINCH_VERSION
 
 constexpr char kLimitMessageText[] = "Max. Number of Entries Exceeded";
 
-// The tape line a slot shows on the screen, columns 44 to 76.
-std::string shownTapeLine(const PtyTerminal& t, int slot) { return t.text(slot + 3, 44, 33); }
+// The tape line a slot shows on the screen.
+std::string shownTapeLine(const PtyTerminal& t, int slot) {
+  return t.text(layout::tapeRow(slot), layout::kTapeColumn, layout::kTapeLineWidth);
+}
 
 void typeEntry(PtyTerminal& t, const std::string& line) {
   t.type(line);
