@@ -17,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "console/screen_layout.h"
 #include "e2e/pty_terminal.h"
+#include "e2e/start_wait.h"
 
 extern char** environ;
 
@@ -26,6 +28,7 @@ namespace {
 using footinch::e2e::Milliseconds;
 using footinch::e2e::PtyOptions;
 using footinch::e2e::PtyTerminal;
+using footinch::e2e::waitForStart;
 using Clock = std::chrono::steady_clock;
 
 constexpr Milliseconds kQuiet(60);
@@ -47,6 +50,7 @@ void require(bool ok, const char* what) {
   std::exit(1);
 }
 
+// The main screen back after a page (the start is waited for as the tests wait).
 bool mainScreenShown(const PtyTerminal& t) {
   return t.cell(42, 80).glyph == "\u255D" && t.text(34, 23, 3) == " \" " &&
          t.text(2, 49, 5) == "ENTRY";
@@ -90,7 +94,7 @@ void measureStart(const char* program, const char* reference, Figures& f) {
   {
     const auto start = Clock::now();
     PtyTerminal t(optionsFor(program));
-    require(t.waitUntil([&] { return mainScreenShown(t); }, kLong), "no main screen");
+    require(waitForStart(t, kLong), "no main screen");
     f.firstScreenMs.push_back(msSince(start));
     t.settle(kQuiet);
     f.firstScreenBytes.push_back(static_cast<double>(t.outputBytes()));
@@ -100,8 +104,7 @@ void measureStart(const char* program, const char* reference, Figures& f) {
   {
     const auto start = Clock::now();
     PtyTerminal t(optionsFor(reference));
-    require(t.waitUntil([&] { return t.cell(42, 80).glyph == "\u255D"; }, kLong),
-            "the reference program drew nothing");
+    require(waitForStart(t, kLong), "the reference program drew nothing");
     f.referenceMs.push_back(msSince(start));
     t.type("q");
     t.waitExit(kLong);
@@ -110,7 +113,7 @@ void measureStart(const char* program, const char* reference, Figures& f) {
 
 void measureKeys(const char* program, Figures& f) {
   PtyTerminal t(optionsFor(program));
-  require(t.waitUntil([&] { return mainScreenShown(t); }, kLong), "no main screen");
+  require(waitForStart(t, kLong), "no main screen");
   // The line's first digit repaints the whole field over the window's blocks;
   // a digit added to a line begun changes one cell.
   f.digitBytes.push_back(bytesFor(t, [&] { t.type("6"); }));
@@ -147,7 +150,7 @@ double pasteMs(const char* program, const std::string& text,
                const std::function<bool(const PtyTerminal&)>& lastKeyShown,
                std::vector<double>* peakKiB) {
   PtyTerminal t(optionsFor(program));
-  require(t.waitUntil([&] { return mainScreenShown(t); }, kLong), "no main screen");
+  require(waitForStart(t, kLong), "no main screen");
   t.settle(kQuiet);
   const auto start = Clock::now();
   t.type(text, kLong);
@@ -165,7 +168,7 @@ double pasteMs(const char* program, const std::string& text,
 // A paste, then q: from the first byte sent to the program's end.
 double pasteThenQuitMs(const char* program, const std::string& text) {
   PtyTerminal t(optionsFor(program));
-  require(t.waitUntil([&] { return mainScreenShown(t); }, kLong), "no main screen");
+  require(waitForStart(t, kLong), "no main screen");
   t.settle(kQuiet);
   const auto start = Clock::now();
   t.type(text + "q", kLong);
@@ -235,7 +238,9 @@ int main() {
   for (int n = 0; n < 1249; ++n) entries += "6'3-1/2+";
   entries += "12345679";
   const auto lastEntryShown = [](const PtyTerminal& t) {
-    return t.text(10, 12, 22) == "12345679" + std::string(14, ' ');
+    namespace layout = footinch::layout;
+    return t.text(layout::kFieldRow, layout::kFieldColumn, layout::kFieldWidth) ==
+           "12345679" + std::string(layout::kFieldWidth - 8, ' ');
   };
   // One line of 10 000 and one of 1 000 000 characters: the input line takes
   // the first 4 000, the rest do nothing; then q.
