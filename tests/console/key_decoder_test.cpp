@@ -6,12 +6,13 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
-#include <cctype>
 #include <cstdint>
 #include <ostream>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "support/text.h"
 
 namespace footinch {
 
@@ -57,20 +58,9 @@ KeyDecoder decoderFor(const Decoding& d) {
 
 void PrintTo(const Decoding& d, std::ostream* os) { *os << d.what; }
 
-// "a lone Esc, after the wait" runs as ALoneEscAfterTheWait.
+// "a lone Esc, after the wait" runs as a_lone_Esc__after_the_wait.
 std::string caseName(const ::testing::TestParamInfo<Decoding>& info) {
-  std::string name;
-  bool wordStart = true;
-  for (const char c : std::string(info.param.what)) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    if (!std::isalnum(u)) {
-      wordStart = true;
-      continue;
-    }
-    name += wordStart ? static_cast<char>(std::toupper(u)) : c;
-    wordStart = false;
-  }
-  return name;
+  return testing::identifier(info.param.what);
 }
 
 class Decodes : public ::testing::TestWithParam<Decoding> {

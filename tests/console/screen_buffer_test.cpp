@@ -4,16 +4,19 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
+
+#include "support/screen_text.h"
+#include "support/text.h"
 
 namespace footinch {
 namespace {
 
-std::string rowText(const ScreenBuffer& s, int row, int from = 1, int to = 80) {
-  std::string out;
-  for (int c = from; c <= to; ++c) out += static_cast<char>(s.cell(row, c).code);
-  return out;
+using testing::rowText;
+
+// The text of a whole row.
+std::string rowText(const ScreenBuffer& s, int row) {
+  return rowText(s, row, 1, ScreenBuffer::kColumns);
 }
 
 // Fills rows 1 to 43 with a letter each, A to ..., so scrolling is visible.
@@ -65,12 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         Placement{"69 characters from row 10 column 12 run on", 10, 12, 69, false, 10, 12, 10, 81},
         Placement{"a long text from column 1 wraps in place", 7, 1, 100, false, 7, 1, 8, 21},
         Placement{"a line end on row 41 goes to 42", 41, 1, 3, true, 41, 1, 42, 1}),
-    [](const auto& info) {
-      std::string name;
-      for (const char* c = info.param.what; *c; ++c)
-        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-      return name;
-    });
+    [](const auto& info) { return testing::identifier(info.param.what); });
 
 TEST(WritingRules, TextAfterAFilledRowStartsTheNextRow) {
   ScreenBuffer s;
@@ -85,11 +83,11 @@ TEST(WritingRules, AFieldSkipsTheFitRuleAndRunsOn) {
   ScreenBuffer s;
   s.setCursor(4, 78);
   s.writeField("123456");
-  EXPECT_EQ(rowText(s, 4, 78, 80), "123");
+  EXPECT_EQ(rowText(s, 4, 78, 3), "123");
   EXPECT_EQ(rowText(s, 5, 1, 3), "456");
   s.setCursor(6, 78);
   s.writeText("123456");  // the same text as plain text starts on the next row
-  EXPECT_EQ(rowText(s, 6, 78, 80), "   ");
+  EXPECT_EQ(rowText(s, 6, 78, 3), "   ");
   EXPECT_EQ(rowText(s, 7, 1, 6), "123456");
 }
 
