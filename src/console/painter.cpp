@@ -104,6 +104,12 @@ Painter::Painter(const char* term, TerminalSize window) {
 }
 
 Painter::~Painter() {
+  // Left for a stop and never taken again: the terminal was given back then,
+  // and may be another program's now.
+  if (isendwin()) {
+    delscreen(screen_);
+    return;
+  }
   // A terminal without an alternate screen (the Linux console) keeps what
   // was drawn last: it is blanked in the terminal's own colours.
   const bool alternateScreen = hasAlternateScreen();

@@ -170,8 +170,21 @@ void TerminalConsole::stopUntilContinued() {
   // The terminal goes back to the shell as at the end; the window keeps its
   // size, and keys typed meanwhile are the shell's.
   parts_->painter.leave();
-  parts_->signals.stopProcess();
-  // Continued: the window may have changed meanwhile.
+  for (bool stop = true; stop;) {
+    parts_->signals.stopProcess();
+    // Continued. A signal that ends the program, sent while it was stopped
+    // (a shell's "kill %1" continues the job in the background after it),
+    // ends it now, before the terminal is taken again: it is given back
+    // already. A stop that came since is kept to; a resize is looked at below.
+    stop = false;
+    for (const int number : parts_->signals.take()) {
+      if (number == SignalPipe::kStop)
+        stop = true;
+      else if (number != SignalPipe::kResized)
+        endBySignal(number);
+    }
+  }
+  // The window may have changed meanwhile.
   SizeGate& gate = parts_->gate;
   if (const TerminalSize size = gate.measure(); size != TerminalSize{}) gate.follow(size);
   parts_->painter.resume(gate.window());

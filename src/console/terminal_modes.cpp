@@ -1,6 +1,7 @@
 #include "console/terminal_modes.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -20,7 +21,14 @@ TerminalModes::TerminalModes(int fd) : fd_(fd) {
   if (tcgetattr(fd_, &found_) != 0) fail("cannot read the terminal's settings");
 }
 
-TerminalModes::~TerminalModes() { tcsetattr(fd_, TCSAFLUSH, &found_); }
+TerminalModes::~TerminalModes() {
+  // A job that ends in the background (it was stopped and is continued
+  // there) gave the settings back at the stop; a change now would only stop
+  // it again, and the terminal is the shell's meanwhile. A terminal that is
+  // nobody's controlling one has no foreground.
+  const pid_t foreground = tcgetpgrp(fd_);
+  if (foreground < 0 || foreground == getpgrp()) tcsetattr(fd_, TCSAFLUSH, &found_);
+}
 
 void TerminalModes::enterRaw() {
   termios modes{};

@@ -402,6 +402,42 @@ INSTANTIATE_TEST_SUITE_P(
                       StoppedOn{"too_small_notice", "", {80, 30}, "this one has 80 columns", "q"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A signal that ends the program, sent while it is stopped, ends it once it
+// is continued, without taking the terminal again: it was given back at the
+// stop. A shell's "kill %1" continues the job in the background after the
+// signal, where taking the terminal would only stop it again; "fg" continues
+// it in the foreground.
+class FootinchEndedWhileStopped : public ::testing::TestWithParam<bool> {};
+
+TEST_P(FootinchEndedWhileStopped, EndsByTheSignalWithoutTakingTheTerminalAgain) {
+  const bool inForeground = GetParam();
+  PtyTerminal t(underJobShell({}));
+  ASSERT_TRUE(started(t));
+  const std::optional<pid_t> program = childOf(t.pid());
+  ASSERT_TRUE(program.has_value());
+  kill(*program, SIGTSTP);
+  ASSERT_TRUE(t.waitUntil([&] { return stateOf(*program) == 'T' && !t.altScreen(); }, kWait))
+      << "state " << stateOf(*program);
+  t.resetOutput();
+
+  kill(*program, SIGTERM);
+  if (inForeground)
+    kill(t.pid(), SIGUSR1);  // fg
+  else
+    kill(*program, SIGCONT);
+  const ExitStatus status = t.waitExit(kWait);
+  EXPECT_EQ(status, ExitStatus::exited(128 + SIGTERM))
+      << status.describe() << ", state " << stateOf(*program);
+  EXPECT_EQ(t.output().find("\x1b[?1049h"), std::string::npos) << "the alternate screen again";
+  expectTerminalGivenBack(t);
+}
+
+INSTANTIATE_TEST_SUITE_P(Continued, FootinchEndedWhileStopped, ::testing::Bool(),
+                         [](const auto& info) {
+                           return std::string(info.param ? "in_the_foreground"
+                                                         : "in_the_background");
+                         });
+
 // Two stops that come together (here while the output is stalled, so that
 // both reach the program before it looks at its signals) are one stop, as
 // for any process: a single "fg" brings it back for good.
