@@ -64,13 +64,13 @@ long long bytesWritten(pid_t pid) {
 // The window's size as the kernel reports it to the program, without the
 // terminal read back changing its own: the cells beyond 80x43 are never
 // drawn, and libvterm could not hold 65535 x 65535 of them.
-void setKernelWindowSize(pid_t program, int rows, int columns) {
+void setKernelWindowSize(pid_t program, Size window) {
   const int terminal =
       open(("/proc/" + std::to_string(program) + "/fd/0").c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
   ASSERT_GE(terminal, 0);
   winsize size{};
-  size.ws_row = static_cast<unsigned short>(rows);
-  size.ws_col = static_cast<unsigned short>(columns);
+  size.ws_row = static_cast<unsigned short>(window.rows);
+  size.ws_col = static_cast<unsigned short>(window.columns);
   EXPECT_EQ(ioctl(terminal, TIOCSWINSZ, &size), 0);
   close(terminal);
 }
@@ -116,7 +116,7 @@ TEST_P(FootinchHugeWindow, KeepsWorkingAndShowsTheSameScreenWhenTheWindowIsSmall
   t.settle(Milliseconds(50));
   const std::vector<Cell> screen = t.snapshot();
 
-  setKernelWindowSize(t.pid(), huge.rows, huge.columns);
+  setKernelWindowSize(t.pid(), huge);
   // Large enough: the screen is drawn again at the top left, and keys work.
   t.type("-");
   EXPECT_TRUE(fieldShows(t, "6'3-"));
@@ -161,7 +161,7 @@ TEST(FootinchHugeWindow, StartsInAWindowOf65535By65535) {
 ::testing::AssertionResult stallOutput(pid_t program) {
   for (int resize = 0; resize < 200; ++resize) {
     const long long before = bytesWritten(program);
-    setKernelWindowSize(program, resize % 2 == 0 ? 50 : 43, resize % 2 == 0 ? 100 : 80);
+    setKernelWindowSize(program, resize % 2 == 0 ? Size{100, 50} : Size{80, 43});
     for (int look = 0; look < 100 && bytesWritten(program) == before; ++look) {
       if (sleepsInWrite(program)) return ::testing::AssertionSuccess();
       usleep(2000);
