@@ -1,5 +1,6 @@
 #include "control/list_run.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,6 +19,17 @@ constexpr int kOutput = 1;
 constexpr std::size_t kReadBlock = 1 << 20;
 constexpr std::size_t kWriteBlock = 1 << 18;
 
+// Waits until `fd` is ready for `events`: a standard stream left non-blocking
+// by whoever shares it (a terminal left so, a pipe from a program that set it)
+// is waited for, not given up on, and its flags stay as they are.
+void waitUntilReady(int fd, short events) {
+  pollfd ready{fd, events, 0};
+  while (::poll(&ready, 1, -1) < 0 && errno == EINTR) {
+  }
+}
+
+bool wouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+
 // Standard output, written in large blocks.
 class Output {
  public:
@@ -31,6 +43,10 @@ class Output {
     while (done < buffer.size()) {
       const ssize_t n = ::write(kOutput, buffer.data() + done, buffer.size() - done);
       if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && wouldBlock(errno)) {
+        waitUntilReady(kOutput, POLLOUT);
+        continue;
+      }
       if (n <= 0) {
         std::fprintf(stderr, "footinch: cannot write the output: %s\n",
                      std::strerror(n < 0 ? errno : EIO));
@@ -87,6 +103,10 @@ int addUpList(const Arguments& arguments, RunKind kind) {
   for (;;) {
     const ssize_t n = ::read(kInput, block.data(), block.size());
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && wouldBlock(errno)) {
+      waitUntilReady(kInput, POLLIN);
+      continue;
+    }
     if (n < 0) {
       const int error = errno;
       progress.output.flush();

@@ -6,17 +6,20 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/screen_layout.h"
@@ -308,6 +311,121 @@ TEST(AddingUpAList, InputThatCannotBeReadEndsWithStatus1) {
   const Finished f = runWithoutTerminal({}, "/");
   EXPECT_EQ(f.status, 1);
   EXPECT_EQ(f.err, "footinch: cannot read standard input: Is a directory\n");
+}
+
+// A pipe, both ends closed on exec; `nonBlocking` (0 or 1) names the end
+// that is set non-blocking, as a program sharing it may leave it.
+struct Pipe {
+  int ends[2] = {-1, -1};
+  explicit Pipe(int nonBlocking) {
+    if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
+    fcntl(ends[nonBlocking], F_SETFL, fcntl(ends[nonBlocking], F_GETFL) | O_NONBLOCK);
+  }
+  ~Pipe() { closeEnd(0), closeEnd(1); }
+  void closeEnd(int end) {
+    if (ends[end] >= 0) close(ends[end]);
+    ends[end] = -1;
+  }
+  // The bytes the pipe holds, asked through the end still open.
+  int holds() const {
+    int bytes = -1;
+    ioctl(ends[0] >= 0 ? ends[0] : ends[1], FIONREAD, &bytes);
+    return bytes;
+  }
+};
+
+// Waits, a millisecond at a time, until `condition` holds; false after 5 s.
+template <class Condition>
+bool waitFor(Condition condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// SIGPIPE ignored while it lives.
+class IgnoredSigpipe {
+ public:
+  IgnoredSigpipe() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, &before_);
+  }
+  ~IgnoredSigpipe() { sigaction(SIGPIPE, &before_, nullptr); }
+  IgnoredSigpipe(const IgnoredSigpipe&) = delete;
+  IgnoredSigpipe& operator=(const IgnoredSigpipe&) = delete;
+
+ private:
+  struct sigaction before_ {};
+};
+
+// footinch adding up standard input `input` into standard output `output`.
+pid_t startList(int input, int output) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, input, 0);
+  posix_spawn_file_actions_adddup2(&actions, output, 1);
+  std::string program = FOOTINCH_PROGRAM;
+  char* argv[] = {program.data(), nullptr};
+  pid_t pid = -1;
+  const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (started != 0) throw std::runtime_error("cannot start footinch");
+  return pid;
+}
+
+int exitStatusOf(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A standard stream left non-blocking by whoever shares it (a terminal left
+// so, a pipe from a program that set it) is waited for: the list is read and
+// written in full, not given up on at the first "try again".
+TEST(AddingUpAList, WaitsForStandardStreamsLeftNonBlocking) {
+  Scratch scratch;
+  std::string many;  // far more output than a pipe holds
+  for (int n = 0; n < 20000; ++n) many += "6'3-1/2\n";
+  const std::string inputPath = scratch.write("in", many);
+  const Finished expected = runWithoutTerminal({}, inputPath);
+  ASSERT_EQ(expected.status, 0) << expected.err;
+
+  {  // Standard output: read only once the pipe is full.
+    Pipe out(1);
+    const int input = open(inputPath.c_str(), O_RDONLY | O_CLOEXEC);
+    const pid_t pid = startList(input, out.ends[1]);
+    close(input);
+    out.closeEnd(1);
+    const int capacity = fcntl(out.ends[0], F_GETPIPE_SZ);
+    EXPECT_TRUE(waitFor([&] { return out.holds() >= capacity; }));
+    std::string written;
+    char block[65536];
+    for (ssize_t n; (n = read(out.ends[0], block, sizeof block)) > 0;)
+      written.append(block, static_cast<std::size_t>(n));
+    EXPECT_EQ(exitStatusOf(pid), 0);
+    EXPECT_TRUE(written == expected.out) << written.size() << " bytes of " << expected.out.size();
+  }
+  {  // Standard input: found empty once its first line is read.
+    Pipe in(0);
+    const std::string outputPath = scratch.path("out");
+    const int output = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const pid_t pid = startList(in.ends[0], output);
+    close(output);
+    in.closeEnd(0);
+    // A footinch that has given up makes the writes below fail, not end the test.
+    const IgnoredSigpipe whileWriting;
+    const std::size_t half = many.find('\n') + 1;
+    EXPECT_EQ(write(in.ends[1], many.data(), half), static_cast<ssize_t>(half));
+    EXPECT_TRUE(waitFor([&] { return in.holds() == 0; }));
+    EXPECT_EQ(write(in.ends[1], many.data() + half, many.size() - half),
+              static_cast<ssize_t>(many.size() - half));
+    in.closeEnd(1);
+    EXPECT_EQ(exitStatusOf(pid), 0);
+    EXPECT_TRUE(Scratch::read(outputPath) == expected.out);
+  }
 }
 
 // ---------------------------------------------------------------------------
