@@ -1,5 +1,6 @@
 #include "control/tape_listing.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -54,10 +55,10 @@ std::string nameOfCharacter(std::string_view text, std::size_t i) {
   return std::string{'\'', static_cast<char>(byte), '\''};
 }
 
-void appendShortestDecimal(std::string& out, double value) {
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, value);
-  out.append(text, result.ptr);
+// The shortest decimal text that reads back to `value`, in `text`.
+std::string_view shortestDecimal(double value, std::array<char, 32>& text) {
+  const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
+  return {text.data(), static_cast<std::size_t>(result.ptr - text.data())};
 }
 
 // A half of the tape line without the blanks it starts with.
@@ -162,13 +163,18 @@ bool ListAdder::add(std::string_view line, std::string& out, std::string& compla
     appendTapeText(out, read.written, read.entry, total_, read.comment);
     return true;
   }
-  std::string entryInches, totalInches, entryHalf, totalHalf;
-  appendShortestDecimal(entryInches, read.entry);
-  appendShortestDecimal(totalInches, total_);
-  appendEntryHalf(entryHalf, read.entry);
-  appendTotalHalf(totalHalf, total_);
-  appendCsvRow(out, {read.written, entryInches, totalInches, withoutLeadingBlanks(entryHalf),
-                     withoutLeadingBlanks(totalHalf), read.comment});
+  // The fields are made in buffers kept from row to row: a list of a million
+  // lines would otherwise allocate four strings a row.
+  std::array<char, 32> entryInches, totalInches;
+  halves_.clear();
+  appendEntryHalf(halves_, read.entry);
+  const std::size_t entryEnd = halves_.size();
+  appendTotalHalf(halves_, total_);
+  const std::string_view halves = halves_;
+  appendCsvRow(
+      out, {read.written, shortestDecimal(read.entry, entryInches),
+            shortestDecimal(total_, totalInches), withoutLeadingBlanks(halves.substr(0, entryEnd)),
+            withoutLeadingBlanks(halves.substr(entryEnd)), read.comment});
   return true;
 }
 

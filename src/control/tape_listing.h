@@ -55,6 +55,7 @@ class ListAdder {
  private:
   Format format_;
   double total_ = 0;
+  std::string halves_;  // a CSV row's two tape halves, kept from row to row
 };
 
 }  // namespace footinch
