@@ -65,7 +65,8 @@ SignalPipe::SignalPipe() {
                              std::strerror(errno));
   try {
     for (int number = 1; number < NSIG; ++number) {
-      if (number == kResized || number == kStop || ends(number)) change(number, onSignal);
+      if (number == kResized || number == kStop || number == kContinued || ends(number))
+        change(number, onSignal);
       if (number == SIGPIPE) change(number, SIG_IGN);
     }
   } catch (...) {

@@ -20,6 +20,9 @@ class SignalPipe {
   static constexpr int kResized = SIGWINCH;
   // A stop asked for from outside (kill -TSTP; Ctrl+Z itself is a key).
   static constexpr int kStop = SIGTSTP;
+  // Continued after a stop: after SIGSTOP, which cannot be caught, the
+  // terminal was never given back, and the shell has had it meanwhile.
+  static constexpr int kContinued = SIGCONT;
   // Whether the signal's default action ends the process. SIGKILL cannot be
   // caught, and the signals of a fault in the program itself (SIGSEGV,
   // SIGBUS, SIGFPE, SIGILL, SIGABRT) keep their default action: nothing can

@@ -151,19 +151,28 @@ void TerminalConsole::handleSignals() {
   // single continue ends it. A signal that ends the program does so at once.
   bool resized = false;
   bool stop = false;
+  bool continued = false;
   for (const int number : parts_->signals.take()) {
     if (number == SignalPipe::kResized)
       resized = true;
     else if (number == SignalPipe::kStop)
       stop = true;
+    else if (number == SignalPipe::kContinued)
+      continued = true;
     else
       endBySignal(number);
   }
-  // Continued, the window's size is looked at afresh anyway.
-  if (stop)
+  // Taking the terminal again looks at the window's size afresh anyway.
+  if (stop) {
     stopUntilContinued();
-  else if (resized)
+  } else if (continued) {
+    // Stopped by a signal that cannot be caught: the shell has had the
+    // terminal meanwhile, its settings and its screen.
+    parts_->painter.leave();
+    takeTerminalAgain();
+  } else if (resized) {
     followResize();
+  }
 }
 
 void TerminalConsole::stopUntilContinued() {
@@ -180,10 +189,14 @@ void TerminalConsole::stopUntilContinued() {
     for (const int number : parts_->signals.take()) {
       if (number == SignalPipe::kStop)
         stop = true;
-      else if (number != SignalPipe::kResized)
+      else if (number != SignalPipe::kResized && number != SignalPipe::kContinued)
         endBySignal(number);
     }
   }
+  takeTerminalAgain();
+}
+
+void TerminalConsole::takeTerminalAgain() {
   // The window may have changed meanwhile.
   SizeGate& gate = parts_->gate;
   if (const TerminalSize size = gate.measure(); size != TerminalSize{}) gate.follow(size);
@@ -191,6 +204,13 @@ void TerminalConsole::stopUntilContinued() {
 }
 
 void TerminalConsole::endBySignal(int number) {
+  // Even from the background (stopped by SIGSTOP, then killed and continued
+  // there): a program that ends must not be stopped again by the terminal
+  // it gives back.
+  sigset_t ttou;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &ttou, nullptr);
   parts_.reset();
   // Die of the signal itself, so that whoever sent it sees that it worked.
   std::signal(number, SIG_DFL);

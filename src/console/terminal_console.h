@@ -55,6 +55,8 @@ class TerminalConsole : public BufferedConsole {
   // Gives the terminal back, stops the process, and takes the terminal again
   // once it is continued.
   void stopUntilContinued();
+  // Takes the terminal again, in the window's size now, and draws everything.
+  void takeTerminalAgain();
   void followResize();
   [[noreturn]] void endBySignal(int number);
   // Brings the terminal up to date with the grid (or shows why it cannot).

@@ -402,26 +402,70 @@ INSTANTIATE_TEST_SUITE_P(
                       StoppedOn{"too_small_notice", "", {80, 30}, "this one has 80 columns", "q"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// SIGSTOP cannot be caught: the terminal is not given back, and the shell
+// that takes it meanwhile puts its own settings in place and writes on the
+// screen. On SIGCONT footinch takes the terminal again: its settings, and
+// the same screen.
+TEST(FootinchSignal, StoppedBySigstopTakesTheTerminalAgainOnContinue) {
+  PtyTerminal t(underJobShell({}));
+  ASSERT_TRUE(started(t));
+  t.type("6'3");
+  ASSERT_TRUE(fieldShows(t, "6'3"));
+  t.settle(Milliseconds(50));
+  const std::vector<Cell> screen = t.snapshot();
+  const std::optional<pid_t> program = childOf(t.pid());
+  ASSERT_TRUE(program.has_value());
+
+  kill(*program, SIGSTOP);
+  ASSERT_TRUE(t.waitUntil([&] { return stateOf(*program) == 'T'; }, kWait));
+  // What a shell does with the terminal of a stopped job.
+  const int terminal =
+      open(("/proc/" + std::to_string(*program) + "/fd/0").c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(terminal, 0);
+  EXPECT_EQ(tcsetattr(terminal, TCSANOW, &t.settingsAtStart()), 0);
+  const std::string prompt = "\r\n[1]+  Stopped  footinch\r\n$ ";
+  EXPECT_EQ(write(terminal, prompt.data(), prompt.size()), static_cast<ssize_t>(prompt.size()));
+  close(terminal);
+  ASSERT_TRUE(t.waitUntil([&] { return t.find("Stopped").has_value(); }, kWait));
+
+  kill(t.pid(), SIGUSR1);  // fg
+  EXPECT_TRUE(showsAgain(t, screen));
+  t.type("-");
+  EXPECT_TRUE(fieldShows(t, "6'3-"));
+  t.type("q");
+  EXPECT_EQ(t.waitExit(kWait), ExitStatus::exited(0));
+  expectTerminalGivenBack(t);
+}
+
 // A signal that ends the program, sent while it is stopped, ends it once it
 // is continued, without taking the terminal again: it was given back at the
 // stop. A shell's "kill %1" continues the job in the background after the
 // signal, where taking the terminal would only stop it again; "fg" continues
 // it in the foreground.
-class FootinchEndedWhileStopped : public ::testing::TestWithParam<bool> {};
+struct EndedWhileStopped {
+  const char* name;
+  int stop;  // SIGTSTP gives the terminal back at the stop, SIGSTOP cannot
+  bool inForeground;
+};
+
+void PrintTo(const EndedWhileStopped& e, std::ostream* out) { *out << e.name; }
+
+class FootinchEndedWhileStopped : public ::testing::TestWithParam<EndedWhileStopped> {};
 
 TEST_P(FootinchEndedWhileStopped, EndsByTheSignalWithoutTakingTheTerminalAgain) {
-  const bool inForeground = GetParam();
+  const EndedWhileStopped way = GetParam();
   PtyTerminal t(underJobShell({}));
   ASSERT_TRUE(started(t));
   const std::optional<pid_t> program = childOf(t.pid());
   ASSERT_TRUE(program.has_value());
-  kill(*program, SIGTSTP);
-  ASSERT_TRUE(t.waitUntil([&] { return stateOf(*program) == 'T' && !t.altScreen(); }, kWait))
+  kill(*program, way.stop);
+  ASSERT_TRUE(t.waitUntil(
+      [&] { return stateOf(*program) == 'T' && (way.stop == SIGSTOP || !t.altScreen()); }, kWait))
       << "state " << stateOf(*program);
   t.resetOutput();
 
   kill(*program, SIGTERM);
-  if (inForeground)
+  if (way.inForeground)
     kill(t.pid(), SIGUSR1);  // fg
   else
     kill(*program, SIGCONT);
@@ -432,11 +476,13 @@ TEST_P(FootinchEndedWhileStopped, EndsByTheSignalWithoutTakingTheTerminalAgain) 
   expectTerminalGivenBack(t);
 }
 
-INSTANTIATE_TEST_SUITE_P(Continued, FootinchEndedWhileStopped, ::testing::Bool(),
-                         [](const auto& info) {
-                           return std::string(info.param ? "in_the_foreground"
-                                                         : "in_the_background");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Continued, FootinchEndedWhileStopped,
+    ::testing::Values(EndedWhileStopped{"sigtstp_in_the_foreground", SIGTSTP, true},
+                      EndedWhileStopped{"sigtstp_in_the_background", SIGTSTP, false},
+                      EndedWhileStopped{"sigstop_in_the_foreground", SIGSTOP, true},
+                      EndedWhileStopped{"sigstop_in_the_background", SIGSTOP, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Two stops that come together (here while the output is stalled, so that
 // both reach the program before it looks at its signals) are one stop, as
