@@ -17,6 +17,7 @@ namespace {
 constexpr int kInput = 0;
 constexpr int kOutput = 1;
 constexpr std::size_t kReadBlock = 1 << 20;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t kWriteBlock = 1 << 18;
 
 // Waits until `fd` is ready for `events`: a standard stream left non-blocking
@@ -92,9 +93,13 @@ int addUpList(const Arguments& arguments, RunKind kind) {
 
   std::string carried;  // the start of a line that runs on into the next block
   long lineNumber = 0;
-  // A line of the input: a file saved on Windows ends its lines in CR LF, and
-  // that CR is part of the line end, not of the dimension.
+  // A line of the input. A file saved on Windows ends its lines in CR LF, and
+  // that CR is part of the line end, not of the dimension; a spreadsheet's
+  // "UTF-8 text" may begin with a byte order mark, which is no character of
+  // the first line.
   const auto addLine = [&](std::string_view line) {
+    if (lineNumber == 0 && line.starts_with(kByteOrderMark))
+      line.remove_prefix(kByteOrderMark.size());
     if (line.ends_with('\r')) line.remove_suffix(1);
     progress.add(line, "line", ++lineNumber);
   };

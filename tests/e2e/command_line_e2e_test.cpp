@@ -254,6 +254,19 @@ TEST(AddingUpAList, LinesEndingInCrLfAddUpAsLinesEndingInLf) {
   EXPECT_EQ(f.status, 1);
 }
 
+// A byte order mark before the first line, as some programs save UTF-8 text,
+// is no part of it; anywhere else it is a character like any other.
+TEST(AddingUpAList, AByteOrderMarkBeforeTheFirstLineIsNoPartOfIt) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const Finished f = addUp({}, mark + kCutList);
+  EXPECT_EQ(f.out, kCutListAdded);
+  EXPECT_EQ(f.err, "footinch: line 5: 'x' is no part of a dimension\n");
+
+  const Finished second = addUp({}, "3\n" + mark + "3\n");
+  EXPECT_EQ(second.status, 1);
+  EXPECT_EQ(second.err, "footinch: line 2: '\xEF\xBB\xBF' (U+FEFF) is no part of a dimension\n");
+}
+
 TEST(AddingUpAList, ItsOutputReadBackIsTheSameOutput) {
   Scratch scratch;
   const Finished once = addUp({}, "6' 3-1/2 # header\n-2'1\n\n# note\nC\n10000'\n-0\n");
