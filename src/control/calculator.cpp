@@ -23,10 +23,6 @@ std::string fieldBlanks() { return std::string(layout::kFieldWidth, ' '); }
 // How long a page's wait sleeps between looks at the keyboard.
 constexpr int kPollSleepMs = 100;
 
-bool isDimensionCharacter(char c) {
-  return (c >= '0' && c <= '9') || c == '.' || c == '\'' || c == '"' || c == '-' || c == '/';
-}
-
 }  // namespace
 
 int Calculator::run() {

@@ -22,10 +22,6 @@ constexpr std::string_view kCommentMark = "  # ";
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-bool isDimensionCharacter(char c) {
-  return (c >= '0' && c <= '9') || c == '.' || c == '\'' || c == '"' || c == '-' || c == '/';
-}
-
 std::string_view trimmed(std::string_view text) {
   while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);

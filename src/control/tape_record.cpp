@@ -36,25 +36,23 @@ void TapeRecord::takeInWhatTheFileHolds() {
   lineOpen_ = !read || last != '\n';
 }
 
-void TapeRecord::startSession() {
-  // A session appended after lines already in the file starts a new tape, so
-  // that the file read as a list totals each session from 0, as it was shown.
-  std::string text;
-  std::string complaint;
-  if (followsLines_) lines_.add("C", text, complaint);
-  writeSessionHeader(text);
-  if (!append(std::move(text))) ++otherLinesLost_;
-}
+// A session appended after lines already in the file starts a new tape, so
+// that the file read as a list totals each session from 0, as it was shown.
+void TapeRecord::startSession() { startTape(followsLines_); }
 
 TapeRecord::TapeRecord(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
 
 TapeRecord::~TapeRecord() { ::close(fd_); }
 
-void TapeRecord::writeSessionHeader(std::string& out) const {
+void TapeRecord::startTape(bool afterATape) {
+  std::string text;
+  std::string complaint;
+  if (afterATape) lines_.add("C", text, complaint);
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  out += sessionHeader(local);
+  text += sessionHeader(local);
+  if (!append(std::move(text))) ++otherLinesLost_;
 }
 
 void TapeRecord::entryConfirmed(std::string_view line) {
@@ -64,13 +62,7 @@ void TapeRecord::entryConfirmed(std::string_view line) {
   if (!append(std::move(text))) ++entriesLost_;
 }
 
-void TapeRecord::tapeRestarted() {
-  std::string text;
-  std::string complaint;
-  lines_.add("C", text, complaint);
-  writeSessionHeader(text);
-  if (!append(std::move(text))) ++otherLinesLost_;
-}
+void TapeRecord::tapeRestarted() { startTape(true); }
 
 bool TapeRecord::append(std::string text) {
   // After a write that stopped short, end the broken line first, so that the

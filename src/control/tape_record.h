@@ -37,7 +37,9 @@ class TapeRecord : public TapeObserver {
   // Notes whether the file already holds lines, and whether its last line
   // lacks a line end.
   void takeInWhatTheFileHolds();
-  void writeSessionHeader(std::string& out) const;
+  // Writes the comment line that starts a tape, after a C line when it
+  // follows another tape.
+  void startTape(bool afterATape);
   // Writes `text` whole; false (and the reason kept) when it cannot.
   bool append(std::string text);
 

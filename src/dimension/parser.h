@@ -10,6 +10,12 @@ namespace footinch {
 // single precision.
 float tokenValue(std::string_view token);
 
+// The 15 characters a dimension is typed with: the digits, ".", "'", the
+// double quote, "-" and "/". Only they ever enter the input line.
+constexpr bool isDimensionCharacter(char c) {
+  return (c >= '0' && c <= '9') || c == '.' || c == '\'' || c == '"' || c == '-' || c == '/';
+}
+
 struct DimensionParts {
   bool hasEntry = false;  // false for an empty line or one of minus signs only
   float entrySign = 1;
