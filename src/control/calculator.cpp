@@ -141,8 +141,9 @@ void Calculator::evaluateInputLine() {
   if (tape.parts.hasEntry && std::isfinite(entryValue(tape.parts))) {
     tape.accumulateEntry();
     showTapeLine();
+    if (observer_ != nullptr)
+      observer_->entryConfirmed(state_.inputLine, tape.entries[static_cast<std::size_t>(tape.slot())]);
     tape.advanceEntryIndex();
-    if (observer_ != nullptr) observer_->entryConfirmed(state_.inputLine);
   }
   // The four parts 0 and the sign +1 again.
   tape.parts = {};

@@ -7,7 +7,7 @@
 namespace footinch {
 namespace {
 
-enum class Option { Tape, Csv, Help, Version };
+enum class Option { Tape, Resume, Csv, Total, Help, Version };
 
 // The option table: every option footinch knows, with its help line.
 struct OptionSpec {
@@ -18,19 +18,30 @@ struct OptionSpec {
   std::string_view help;
 };
 
-constexpr std::array<OptionSpec, 4> kOptions{{
+constexpr std::array<OptionSpec, 6> kOptions{{
     {Option::Tape, 't', "tape", "FILE", "append every confirmed entry to FILE as well"},
+    {Option::Resume, 'r', "resume", "", "with --tape: carry on the last tape kept in FILE"},
     {Option::Csv, 0, "csv", "", "print the tape as CSV instead of text"},
+    {Option::Total, 0, "total", "", "print only each tape's total"},
     {Option::Help, 'h', "help", "", "show this help and exit"},
     {Option::Version, 'V', "version", "", "show the version and exit"},
 }};
 
 constexpr std::string_view kSeeHelp = " (footinch --help lists the options)";
 
-const OptionSpec* findLong(std::string_view name) {
-  for (const OptionSpec& spec : kOptions)
+// A long option by its name or, as GNU programs allow, by the start of
+// exactly one name (--ver, --ta FILE). `ambiguous` tells a start that two
+// names share from one that names none.
+const OptionSpec* findLong(std::string_view name, bool& ambiguous) {
+  ambiguous = false;
+  const OptionSpec* found = nullptr;
+  for (const OptionSpec& spec : kOptions) {
     if (spec.longName == name) return &spec;
-  return nullptr;
+    if (name.empty() || !spec.longName.starts_with(name)) continue;
+    if (found != nullptr) ambiguous = true;
+    found = &spec;
+  }
+  return ambiguous ? nullptr : found;
 }
 
 const OptionSpec* findShort(char name) {
@@ -50,8 +61,14 @@ void take(Arguments& arguments, Option option, std::string_view value) {
     case Option::Tape:
       arguments.tapeFile = std::string(value);
       break;
+    case Option::Resume:
+      arguments.resume = true;
+      break;
     case Option::Csv:
       arguments.csv = true;
+      break;
+    case Option::Total:
+      arguments.total = true;
       break;
     case Option::Help:
       arguments.help = true;
@@ -117,12 +134,14 @@ Arguments parseArguments(const std::vector<std::string_view>& args) {
     if (arg.starts_with("--")) {
       const std::size_t equals = arg.find('=');
       const std::string_view name = arg.substr(2, equals == arg.npos ? arg.npos : equals - 2);
-      const OptionSpec* spec = findLong(name);
+      bool ambiguous = false;
+      const OptionSpec* spec = findLong(name, ambiguous);
       if (spec == nullptr) {
-        fail(joined({"unknown option ", quoted(arg.substr(0, equals))}));
+        fail(joined({ambiguous ? "ambiguous option " : "unknown option ",
+                     quoted(arg.substr(0, equals))}));
       } else if (spec->valueName.empty()) {
         if (equals != arg.npos)
-          fail(joined({"option ", quoted(joined({"--", name})), " takes no value"}));
+          fail(joined({"option ", quoted(joined({"--", spec->longName})), " takes no value"}));
         take(arguments, spec->option, {});
       } else if (equals != arg.npos) {
         take(arguments, spec->option, arg.substr(equals + 1));
@@ -170,6 +189,8 @@ Run chooseRun(const Arguments& arguments, bool inputIsTerminal, bool outputIsTer
   if (!arguments.error.empty()) return usageError(arguments.error);
   if (arguments.help) return {RunKind::ShowHelp, {}};
   if (arguments.version) return {RunKind::ShowVersion, {}};
+  if (arguments.resume && !arguments.tapeFile)
+    return usageError("--resume carries on a tape kept with --tape FILE");
 
   const bool addsArguments = !arguments.dimensions.empty();
   const bool addsInput = !addsArguments && !inputIsTerminal;

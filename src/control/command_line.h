@@ -23,6 +23,8 @@ struct Arguments {
   bool help = false;
   bool version = false;
   bool csv = false;
+  bool total = false;   // --total: only each tape's total
+  bool resume = false;  // --resume: the machine carries on the record's last tape
   std::optional<std::string> tapeFile;
   std::vector<std::string> dimensions;
   int firstDimension = 0;  // the argument position (from 1) of dimensions[0]

@@ -10,8 +10,10 @@ namespace footinch {
 class TapeObserver {
  public:
   virtual ~TapeObserver() = default;
-  // An entry was made from `line`, the input line as it was typed.
-  virtual void entryConfirmed(std::string_view line) = 0;
+  // An entry of `entry` inches was made from `written`: the input line as it
+  // was typed, or a pasted line as it was written. `entry` is the value the
+  // tape stored, never a re-reading of the text.
+  virtual void entryConfirmed(std::string_view written, double entry) = 0;
   // The tape was emptied by the restart key.
   virtual void tapeRestarted() = 0;
 };

@@ -45,9 +45,8 @@ TapeRecord::TapeRecord(int fd, std::string path) : fd_(fd), path_(std::move(path
 TapeRecord::~TapeRecord() { ::close(fd_); }
 
 void TapeRecord::startTape(bool afterATape) {
-  std::string text;
-  std::string complaint;
-  if (afterATape) lines_.add("C", text, complaint);
+  std::string text = afterATape ? "C\n" : "";
+  total_ = 0;
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
@@ -55,10 +54,11 @@ void TapeRecord::startTape(bool afterATape) {
   if (!append(std::move(text))) ++otherLinesLost_;
 }
 
-void TapeRecord::entryConfirmed(std::string_view line) {
+void TapeRecord::entryConfirmed(std::string_view written, double entry) {
+  // The figures the machine computed for the keys, never a re-reading of them.
+  total_ += entry;
   std::string text;
-  std::string complaint;
-  lines_.add(line, text, complaint);
+  appendTapeText(text, written, entry, total_, {});
   if (!append(std::move(text))) ++entriesLost_;
 }
 

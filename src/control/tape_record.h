@@ -25,7 +25,7 @@ class TapeRecord : public TapeObserver {
   TapeRecord(const TapeRecord&) = delete;
   TapeRecord& operator=(const TapeRecord&) = delete;
 
-  void entryConfirmed(std::string_view line) override;
+  void entryConfirmed(std::string_view written, double entry) override;
   void tapeRestarted() override;
 
   // Empty when every line was written; else what to say once the terminal
@@ -45,7 +45,7 @@ class TapeRecord : public TapeObserver {
 
   int fd_;
   std::string path_;
-  ListAdder lines_{ListAdder::Format::Text};
+  double total_ = 0;  // the running total of the tape being recorded, past the 38th entry too
   int entriesLost_ = 0;
   int otherLinesLost_ = 0;
   bool lineOpen_ = false;      // the file ends inside a line (a write stopped short)

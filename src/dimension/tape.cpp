@@ -10,13 +10,14 @@ int Tape::slot() const { return static_cast<int>(std::nearbyint(entryIndex)); }
 void Tape::accumulateEntry() {
   // A second guard beside the parser's: the division below never divides by 0.
   if (parts.denominatorPart == 0) parts.denominatorPart = 16;
+  accumulateValue(entryValue(parts));
+}
+
+void Tape::accumulateValue(double entry) {
   const int n = slot();
   const int previous = static_cast<int>(std::nearbyint(entryIndex - 1));
   // Only slots 1 to 39 are ever written, each after the slot before it.
   if (n < 1 || n > kOverflowSlot || previous < 0 || previous >= n) return;
-
-  const double entry = entryValue(parts);
-
   entries[static_cast<std::size_t>(n)] = entry;
   totals[static_cast<std::size_t>(n)] = totals[static_cast<std::size_t>(previous)] + entry;
 }

@@ -26,6 +26,10 @@ struct Tape {
   // Stores the entry made of the four parts and the sign in slot entryIndex,
   // with its running total.
   void accumulateEntry();
+  // Stores `entry`, a length already in inches (a pasted line, a count or a
+  // metric length, an entry read back from a record), in slot entryIndex with
+  // its running total, by the same step as a typed one.
+  void accumulateValue(double entry);
   // Moves entryIndex on by one, held at 39 once the 38 shown slots are used.
   void advanceEntryIndex();
 

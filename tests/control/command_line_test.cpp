@@ -73,6 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
                       tape(V{"-t", "t.txt"}, "t.txt"), tape(V{"-tt.txt"}, "t.txt"),
                       tape(V{"-t", "-2'1"}, "-2'1"), tape(V{"--tape=a=b"}, "a=b"),
                       tape(V{"-t", "a", "--tape", "b"}, "b"),
+                      // A long option by the start of its name, where only one name starts so.
+                      tape(V{"--ta", "t.txt"}, "t.txt"), tape(V{"--tap=t.txt"}, "t.txt"),
+                      flags(V{"--he"}, true, false), flags(V{"--ver"}, false, true),
                       // Dimensions, the minus-led ones among them, are not options.
                       list(V{"6'3-1/2", "-2'1"}, false, D{"6'3-1/2", "-2'1"}, 1),
                       list(V{"-2'1"}, false, D{"-2'1"}, 1),
@@ -111,7 +114,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{V{"-x"}, "unknown option '-x'"},
                       RefusalCase{V{"-hx"}, "unknown option '-x'"},
                       RefusalCase{V{"-C"}, "unknown option '-C'"},
-                      RefusalCase{V{"--ta", "f"}, "unknown option '--ta'"},
+                      RefusalCase{V{"--t", "f"}, "ambiguous option '--t'"},
+                      RefusalCase{V{"--tapes", "f"}, "unknown option '--tapes'"},
+                      RefusalCase{V{"--ver=1"}, "option '--version' takes no value"},
                       RefusalCase{V{"--tape"}, "option '--tape' needs a FILE"},
                       RefusalCase{V{"-t"}, "option '-t' needs a FILE"},
                       RefusalCase{V{"--tape="}, "the tape FILE is an empty name"},
@@ -165,6 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"tape with dimensions", V{"-t", "f", "3"}, true, true, RunKind::UsageError},
         RunCase{"tape with a list on input", V{"--tape=f"}, false, true, RunKind::UsageError},
         RunCase{"csv on the machine", V{"--csv"}, true, true, RunKind::UsageError},
+        RunCase{"resume with a tape", V{"-t", "f", "-r"}, true, true, RunKind::Machine},
+        RunCase{"resume without a tape", V{"--resume"}, true, true, RunKind::UsageError},
         RunCase{"csv on the machine, output not a terminal", V{"--csv"}, true, false,
                 RunKind::UsageError}));
 

@@ -57,7 +57,7 @@ TEST(SturdyInput, TheInputLineStopsAtItsLongest) {
 // What a tape record is told.
 struct Heard : TapeObserver {
   std::vector<std::string> events;
-  void entryConfirmed(std::string_view line) override { events.emplace_back(line); }
+  void entryConfirmed(std::string_view line, double) override { events.emplace_back(line); }
   void tapeRestarted() override { events.emplace_back("(restart)"); }
 };
 

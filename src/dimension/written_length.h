@@ -1,0 +1,38 @@
+// A length as a person writes it in a list, an argument or a paste: the
+// machine's own notation (3-1/4, 6'3-1/2) and the written forms of drawings,
+// trade books and calculators (5' 3 1/2", 5'-9", 4½, 5 ft 3 in). A line that
+// can mean two things, or nothing, is refused with the reason; it is never
+// read as a figure nobody meant.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace footinch {
+
+struct WrittenLength {
+  enum class Kind {
+    Nothing,  // blank, or minus signs only: no entry
+    Length,
+    Refused,
+  };
+  Kind kind = Kind::Nothing;
+  // For Length: the entry in inches, as the tape stores it.
+  double entry = 0;
+  // For Length: the same length in the machine's notation, as it would be
+  // typed key by key (5' 3 1/2" gives 5'3-1/2); empty for a count or a
+  // metric length, which have none.
+  std::string notation;
+  // For Refused: the column (from 1, one a character) where the reading
+  // fails, and what is wrong: the character, or both readings and how to
+  // write the one meant.
+  std::size_t column = 0;
+  std::string complaint;
+};
+
+// Reads one hand-written length (without a comment, a line end or the
+// figures of footinch's own lines).
+WrittenLength readWrittenLength(std::string_view text);
+
+}  // namespace footinch
