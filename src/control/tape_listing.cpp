@@ -67,6 +67,7 @@ std::string_view withoutLeadingBlanks(std::string_view half) {
 
 ListLine readListLine(std::string_view line) {
   ListLine result;
+  std::string_view figures;
   std::string_view body = line;
   const std::size_t mark = line.find('#');
   if (mark != line.npos) {
@@ -74,7 +75,10 @@ ListLine readListLine(std::string_view line) {
     std::string_view rest = line.substr(mark + 1);
     if (rest.starts_with('=')) {
       // footinch's own figures, up to the comment that may follow them.
+      result.hasFigures = true;
       const std::size_t comment = rest.find('#');
+      figures = rest.substr(1, comment == rest.npos ? rest.npos : comment - 1);
+      if (figures.starts_with(' ')) figures.remove_prefix(1);
       rest = comment == rest.npos ? std::string_view{} : rest.substr(comment + 1);
     }
     result.comment = trimmed(rest);
@@ -106,6 +110,11 @@ ListLine readListLine(std::string_view line) {
     return result;
   }
   result.kind = ListLine::Kind::Entry;
+  if (result.hasFigures) {
+    std::string half;
+    appendEntryHalf(half, result.entry);
+    result.figuresMatch = figures.starts_with(half);
+  }
   return result;
 }
 

@@ -27,6 +27,11 @@ struct ListLine {
   std::string_view written;  // the dimension as written, without blanks at its ends
   std::string_view comment;  // the comment's text without blanks at its ends; empty when none
   double entry = 0;          // for Entry: the value the machine's tape stores
+  // footinch's own line: it carries "#=" and the tape line's figures.
+  bool hasFigures = false;
+  // For Entry with figures: the entry half of the figures is the tape line of
+  // `entry` (so the figures were made from this reading of the line).
+  bool figuresMatch = false;
   std::string complaint;     // for Bad: what is wrong, naming the character
 };
 
