@@ -37,6 +37,12 @@ class TerminalConsole : public BufferedConsole {
   void waitForInput(int timeoutMs) override;
   void endProgram() override;
 
+  // What to write on standard error, in one write(2), should footinch end
+  // by a signal: that path gives the terminal back and never returns to
+  // main. Empty: nothing. Kept up to date by whoever has something to report
+  // (a tape record's shortfall).
+  void prepareReportOnSignal(std::string text) { reportOnSignal_ = std::move(text); }
+
  private:
   struct Parts;
   explicit TerminalConsole(std::unique_ptr<Parts> parts);
@@ -63,6 +69,7 @@ class TerminalConsole : public BufferedConsole {
   void present();
 
   std::unique_ptr<Parts> parts_;
+  std::string reportOnSignal_;
 };
 
 }  // namespace footinch
