@@ -146,41 +146,75 @@ void ListAdder::begin(std::string& out) const {
 bool ListAdder::add(std::string_view line, std::string& out, std::string& complaint) {
   ListLine read = readListLine(line);
   const bool text = format_ == Format::Text;
+  const bool everyLine = shows_ == Shows::EveryLine;
   switch (read.kind) {
     case ListLine::Kind::NoEntry:
     case ListLine::Kind::Bad:
-      if (text) out.append(line).append("\n");
+      if (everyLine && text) {
+        out.append(line).append("\n");
+      } else if (everyLine && read.kind == ListLine::Kind::NoEntry && !read.comment.empty()) {
+        appendCsvRow(out, {"", "", "", "", "", read.comment});
+      }
       if (read.kind == ListLine::Kind::NoEntry) return true;
       complaint = std::move(read.complaint);
       return false;
     case ListLine::Kind::Restart:
-      total_ = 0;
-      if (text)
+      if (!everyLine) {
+        endTape(out);
+      } else if (text) {
         out.append(line).append("\n");
-      else
-        appendCsvRow(out, {"C", "", "", "", "", ""});
+      } else {
+        appendCsvRow(out, {"C", "", "", "", "", read.comment});
+      }
+      total_ = 0;
       return true;
     case ListLine::Kind::Entry:
       break;
   }
   total_ += read.entry;
-  if (text) {
+  if (!everyLine) {
+    tapeHasEntries_ = true;
+    lastEntry_ = read.entry;
+    lastWritten_.assign(read.written);
+    lastComment_.assign(read.comment);
+  } else if (text) {
     appendTapeText(out, read.written, read.entry, total_, read.comment);
-    return true;
+  } else {
+    appendCsvEntry(out, read.written, read.entry, read.comment);
   }
+  return true;
+}
+
+void ListAdder::end(std::string& out) {
+  if (shows_ == Shows::TapeTotals) endTape(out);
+}
+
+void ListAdder::endTape(std::string& out) {
+  if (!tapeHasEntries_) return;
+  tapeHasEntries_ = false;
+  if (format_ == Format::Csv) {
+    appendCsvEntry(out, lastWritten_, lastEntry_, lastComment_);
+    return;
+  }
+  halves_.clear();
+  appendTotalHalf(halves_, total_);
+  out.append(withoutLeadingBlanks(halves_)).append("\n");
+}
+
+void ListAdder::appendCsvEntry(std::string& out, std::string_view written, double entry,
+                               std::string_view comment) {
   // The fields are made in buffers kept from row to row: a list of a million
   // lines would otherwise allocate four strings a row.
   std::array<char, 32> entryInches, totalInches;
   halves_.clear();
-  appendEntryHalf(halves_, read.entry);
+  appendEntryHalf(halves_, entry);
   const std::size_t entryEnd = halves_.size();
   appendTotalHalf(halves_, total_);
   const std::string_view halves = halves_;
-  appendCsvRow(
-      out, {read.written, shortestDecimal(read.entry, entryInches),
-            shortestDecimal(total_, totalInches), withoutLeadingBlanks(halves.substr(0, entryEnd)),
-            withoutLeadingBlanks(halves.substr(entryEnd)), read.comment});
-  return true;
+  appendCsvRow(out,
+               {written, shortestDecimal(entry, entryInches), shortestDecimal(total_, totalInches),
+                withoutLeadingBlanks(halves.substr(0, entryEnd)),
+                withoutLeadingBlanks(halves.substr(entryEnd)), comment});
 }
 
 }  // namespace footinch

@@ -32,7 +32,7 @@ struct ListLine {
   // For Entry with figures: the entry half of the figures is the tape line of
   // `entry` (so the figures were made from this reading of the line).
   bool figuresMatch = false;
-  std::string complaint;     // for Bad: what is wrong, naming the character
+  std::string complaint;  // for Bad: what is wrong, naming the character
 };
 
 ListLine readListLine(std::string_view line);
@@ -45,22 +45,43 @@ void appendTapeText(std::string& out, std::string_view written, double entry, do
 // "# footinch X.Y.Z, tape of YYYY-MM-DD HH:MM".
 std::string sessionHeader(const std::tm& localTime);
 
-// A list being added up, line by line, into text or CSV.
+// A list being added up, line by line, into text or CSV: every line, or
+// (with --total) only each tape's total.
+//
+// CSV rows: one for each entry, one for each C line and one for each line
+// that holds only a comment (its text in the comment field), so that a cut
+// list's section names survive. With --total, the text is the TOTAL half of
+// each tape's last line without its leading blanks, and the CSV the row of
+// each tape's last entry; a tape without entries gives nothing.
 class ListAdder {
  public:
   enum class Format { Text, Csv };
-  explicit ListAdder(Format format) : format_(format) {}
+  enum class Shows { EveryLine, TapeTotals };
+  explicit ListAdder(Format format, Shows shows = Shows::EveryLine)
+      : format_(format), shows_(shows) {}
 
   // The CSV header row; nothing for text.
   void begin(std::string& out) const;
   // Adds one line (without its line end) and appends what it gives to `out`.
   // For a bad line, returns false with what is wrong in `complaint`.
   bool add(std::string_view line, std::string& out, std::string& complaint);
+  // The end of the list: with --total, the last tape's total.
+  void end(std::string& out);
 
  private:
+  void appendCsvEntry(std::string& out, std::string_view written, double entry,
+                      std::string_view comment);
+  // With --total: the tape that ends here, when it had entries.
+  void endTape(std::string& out);
+
   Format format_;
+  Shows shows_;
   double total_ = 0;
   std::string halves_;  // a CSV row's two tape halves, kept from row to row
+  // With --total: the tape's last entry, kept until the tape ends.
+  bool tapeHasEntries_ = false;
+  double lastEntry_ = 0;
+  std::string lastWritten_, lastComment_;
 };
 
 }  // namespace footinch

@@ -216,20 +216,70 @@ TEST(ListAdder, ItsOutputReadBackGivesTheSameOutput) {
   EXPECT_NE(again.find("#= -   2' 1- 0/16\"       5' 2- 1/ 2\""), std::string::npos) << again;
 }
 
+// A comment-only line gives a row of its comment alone, and a C line's
+// comment goes in its row, so the list's section names survive; a bad line
+// gives no row.
 TEST(ListAdder, WritesCsv) {
   ListAdder adder(ListAdder::Format::Csv);
   std::string out, complaint;
   adder.begin(out);
-  for (const char* line : {"# header", "6'3-1/2 # door, left", "-2'1", "1/3", "", "C", "0.1'"})
+  for (const char* line : {"# header, east", "6'3-1/2 # door, left", "-2'1", "1/3", "", "3x # bad",
+                           "C # pantry", "0.1'", "c"})
     adder.add(line, out, complaint);
-  EXPECT_EQ(
-      out,
-      "input,entry_inches,total_inches,entry,total,comment\r\n"
-      "6'3-1/2,75.5,75.5,\"6' 3- 1/ 2\"\"\",\"6' 3- 1/ 2\"\"\",\"door, left\"\r\n"
-      "-2'1,-25,50.5,\"-   2' 1- 0/16\"\"\",\"4' 2- 1/ 2\"\"\",\r\n"
-      "1/3,0.3333333333333333,50.833333333333336,\"0' 0- 5/16\"\"\",\"4' 2-13/16\"\"\",\r\n"
-      "C,,,,,\r\n"
-      "0.1',1.2000000178813934,1.2000000178813934,\"0' 1- 3/16\"\"\",\"0' 1- 3/16\"\"\",\r\n");
+  adder.end(out);
+  EXPECT_EQ(out,
+            "input,entry_inches,total_inches,entry,total,comment\r\n"
+            ",,,,,\"header, east\"\r\n"
+            "6'3-1/2,75.5,75.5,\"6' 3- 1/ 2\"\"\",\"6' 3- 1/ 2\"\"\",\"door, left\"\r\n"
+            "-2'1,-25,50.5,\"-   2' 1- 0/16\"\"\",\"4' 2- 1/ 2\"\"\",\r\n"
+            "1/3,0.3333333333333333,50.833333333333336,\"0' 0- 5/16\"\"\",\"4' 2-13/16\"\"\",\r\n"
+            "C,,,,,pantry\r\n"
+            "0.1',1.2000000178813934,1.2000000178813934,\"0' 1- 3/16\"\"\",\"0' 1- 3/16\"\"\",\r\n"
+            "C,,,,,\r\n");
+}
+
+// --total: each tape's total where it ends, at a C and at the end of the
+// list; a tape without entries gives nothing, and neither do comments, blank
+// lines or bad lines.
+TEST(ListAdder, ShowsOnlyEachTapesTotal) {
+  const std::vector<std::string> lines = {
+      "# kitchen",
+      "6'3-1/2 # header",
+      "3x",
+      "-2'1",
+      "",
+      "C",
+      "# empty tape",
+      "c",
+      "-1/32",
+      "C",
+      "1/3",
+      "1/3",
+      "1/3 # last",
+  };
+  const auto addUp = [&](ListAdder::Format format, std::size_t count) {
+    ListAdder adder(format, ListAdder::Shows::TapeTotals);
+    std::string out, complaint;
+    adder.begin(out);
+    for (std::size_t i = 0; i < count; ++i) adder.add(lines[i], out, complaint);
+    adder.end(out);
+    return out;
+  };
+  EXPECT_EQ(addUp(ListAdder::Format::Text, lines.size()),
+            "4' 2- 1/ 2\"\n"
+            "-   0' 0- 0/16\"\n"
+            "0' 1- 0/16\"\n");
+  EXPECT_EQ(addUp(ListAdder::Format::Csv, lines.size()),
+            "input,entry_inches,total_inches,entry,total,comment\r\n"
+            "-2'1,-25,50.5,\"-   2' 1- 0/16\"\"\",\"4' 2- 1/ 2\"\"\",\r\n"
+            "-1/32,-0.03125,-0.03125,\"-   0' 0- 1/16\"\"\",\"-   0' 0- 0/16\"\"\",\r\n"
+            "1/3,0.3333333333333333,1,\"0' 0- 5/16\"\"\",\"0' 1- 0/16\"\"\",last\r\n");
+  // Nothing but comments and a C: nothing, and no more than the header.
+  EXPECT_EQ(addUp(ListAdder::Format::Text, 1), "");
+  EXPECT_EQ(addUp(ListAdder::Format::Csv, 1),
+            "input,entry_inches,total_inches,entry,total,comment\r\n");
+  // The list ends right after a C: the tape before it is given once.
+  EXPECT_EQ(addUp(ListAdder::Format::Text, 6), "4' 2- 1/ 2\"\n");
 }
 
 TEST(ListAdder, SessionHeader) {
