@@ -441,6 +441,71 @@ TEST(AddingUpAList, WaitsForStandardStreamsLeftNonBlocking) {
   }
 }
 
+// "-" alone stands for standard input among the arguments, as for cat; an
+// argument that names a file is refused with the way to add up its lines.
+TEST(AddingUpAList, AMinusAloneIsStandardInputAndAFileNameGetsAHint) {
+  Scratch scratch;
+  const Finished f = runWithoutTerminal({"1", "-", "3"}, scratch.write("in", "2\n"));
+  EXPECT_EQ(f.status, 0) << f.err;
+  EXPECT_EQ(f.out,
+            "1                   #=     0' 1- 0/16\"       0' 1- 0/16\"\n"
+            "2                   #=     0' 2- 0/16\"       0' 3- 0/16\"\n"
+            "3                   #=     0' 3- 0/16\"       0' 6- 0/16\"\n");
+
+  const std::string list = scratch.write("cuts list.txt", "3\n");
+  const Finished named = addUp({list});
+  EXPECT_EQ(named.status, 1);
+  // The refusal, then the hint, the name quoted for the shell.
+  EXPECT_TRUE(named.err.starts_with("footinch: argument 1: ")) << named.err;
+  EXPECT_TRUE(named.err.ends_with("\nfootinch: to add up the lines of the file " + list +
+                                  ": footinch < '" + list + "'\n"))
+      << named.err;
+  EXPECT_EQ(linesOf(named.err).size(), 2u) << named.err;
+  EXPECT_EQ(named.out, list + "\n");
+}
+
+TEST(AddingUpAList, TotalGivesEachTapesTotalAlone) {
+  const Finished f = addUp({"--total"}, kCutList);
+  EXPECT_EQ(f.out, "4' 5- 3/ 4\"\n0' 1- 0/16\"\n");
+  EXPECT_EQ(f.err, "footinch: line 5: 'x' is no part of a dimension\n");
+  EXPECT_EQ(f.status, 1);
+}
+
+std::string procField(pid_t pid, const std::string& file, const std::string& field) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
+  for (std::string line; std::getline(in, line);)
+    if (line.starts_with(field)) return line.substr(field.size());
+  return "";
+}
+
+// An endless line: refused once, read on in constant memory.
+TEST(AddingUpAList, AnEndlessLineIsReadInConstantMemory) {
+  Scratch scratch;
+  const std::string errors = scratch.path("err");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/zero", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::string program = FOOTINCH_PROGRAM;
+  char* argv[] = {program.data(), nullptr};
+  pid_t pid = -1;
+  ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  // 256 MiB read, far more than the memory it may take.
+  const bool readOn = waitFor([&] {
+    const std::string read = procField(pid, "io", "rchar:");
+    return !read.empty() && std::stoull(read) > (256ull << 20);
+  });
+  const std::string peak = procField(pid, "status", "VmHWM:");
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  EXPECT_TRUE(readOn);
+  ASSERT_FALSE(peak.empty());
+  EXPECT_LT(std::stoull(peak), 16u * 1024) << peak << " (KiB)";
+  EXPECT_EQ(Scratch::read(errors), "footinch: line 1: longer than 65536 bytes, skipped\n");
+}
+
 // ---------------------------------------------------------------------------
 // The tape record
 
