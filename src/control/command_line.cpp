@@ -96,8 +96,11 @@ std::string usageText() {
   std::string text =
       "Usage: footinch                        the adding machine, full screen\n"
       "       footinch --tape FILE            the same, keeping its tape in FILE\n"
-      "       footinch [--csv] DIMENSION...   add up the dimensions given\n"
-      "       footinch [--csv] < FILE         add up a list, one dimension a line\n"
+      "       footinch [--csv] [--total] DIMENSION...\n"
+      "                                       add up the dimensions given; a - alone\n"
+      "                                       adds up the lines of standard input\n"
+      "       footinch [--csv] [--total] < FILE\n"
+      "                                       add up a list, one dimension a line\n"
       "\n"
       "Options:\n";
   for (const OptionSpec& spec : kOptions) {
@@ -137,8 +140,8 @@ Arguments parseArguments(const std::vector<std::string_view>& args) {
       bool ambiguous = false;
       const OptionSpec* spec = findLong(name, ambiguous);
       if (spec == nullptr) {
-        fail(joined({ambiguous ? "ambiguous option " : "unknown option ",
-                     quoted(arg.substr(0, equals))}));
+        fail(joined(
+            {ambiguous ? "ambiguous option " : "unknown option ", quoted(arg.substr(0, equals))}));
       } else if (spec->valueName.empty()) {
         if (equals != arg.npos)
           fail(joined({"option ", quoted(joined({"--", spec->longName})), " takes no value"}));
@@ -202,8 +205,9 @@ Run chooseRun(const Arguments& arguments, bool inputIsTerminal, bool outputIsTer
   }
   if (addsArguments) return {RunKind::AddArguments, {}};
   if (addsInput) return {RunKind::AddInput, {}};
-  if (arguments.csv) {
-    return usageError("--csv needs dimensions to add up, as arguments or on standard input");
+  if (arguments.csv || arguments.total) {
+    return usageError(joined({arguments.csv ? "--csv" : "--total",
+                              " needs dimensions to add up, as arguments or on standard input"}));
   }
   if (!outputIsTerminal) {
     return {RunKind::NeedsATerminal,
