@@ -1,9 +1,11 @@
 #include "dimension/tape_line.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 
 #include "console/screen_layout.h"
@@ -27,6 +29,14 @@ constexpr int kBlack = 0;
 constexpr int kRed = 4;
 constexpr int kEntryBackground = 15;
 constexpr int kTotalBackground = 7;
+
+// The reduction of the sixteenths: the numerators that reduce, and to what.
+struct Reduction {
+  float sixteenths, numerator, denominator;
+};
+constexpr Reduction kReductions[] = {
+    {2, 1, 8}, {4, 1, 4}, {6, 3, 8}, {8, 1, 2}, {10, 5, 8}, {12, 3, 4}, {14, 7, 8}, {16, 0, 16},
+};
 
 // Feet, inches and sixteenths of a value. The total's sixteenths are rounded to
 // a whole number (ties to even) before the reduction; the entry's are not.
@@ -121,12 +131,6 @@ ShownFigures splitEntry(double value) { return split(value, false); }
 ShownFigures splitTotal(double value) { return split(value, true); }
 
 void reduceSixteenths(ShownFigures& figures) {
-  struct Reduction {
-    float sixteenths, numerator, denominator;
-  };
-  static constexpr Reduction kReductions[] = {
-      {2, 1, 8}, {4, 1, 4}, {6, 3, 8}, {8, 1, 2}, {10, 5, 8}, {12, 3, 4}, {14, 7, 8}, {16, 0, 16},
-  };
   for (const Reduction& r : kReductions) {
     if (figures.shownNumerator != r.sixteenths) continue;
     figures.shownNumerator = r.numerator;
@@ -215,12 +219,121 @@ std::string wideField(float value, float whole, int width) {
 
 }  // namespace
 
-void appendEntryHalf(std::string& out, double entry) {
+namespace {
+
+// Whole sixteenths, the common case of a list, at a list's speed: the
+// figures from integers and tables in one pass, the same text as the fields
+// give. Up to 10^8 feet, so that the feet take their field or its "%" form.
+constexpr std::uint64_t kQuickFeetLimit = 100000000;
+
+// The fraction's cells, numerator and denominator ("·1", "·2"), for 0 to 15
+// whole sixteenths, reduced by the table above.
+constexpr auto kFractionCells = [] {
+  std::array<std::array<char, 4>, 16> cells{};
+  for (int n = 0; n < 16; ++n) {
+    int numerator = n, denominator = 16;
+    for (const Reduction& r : kReductions) {
+      if (r.sixteenths == static_cast<float>(n)) {
+        numerator = static_cast<int>(r.numerator);
+        denominator = static_cast<int>(r.denominator);
+      }
+    }
+    cells[static_cast<std::size_t>(n)] = {
+        numerator < 10 ? ' ' : static_cast<char>('0' + numerator / 10),
+        static_cast<char>('0' + numerator % 10),
+        denominator < 10 ? ' ' : static_cast<char>('0' + denominator / 10),
+        static_cast<char>('0' + denominator % 10)};
+  }
+  return cells;
+}();
+
+// "00" to "99", two digits a step.
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (std::size_t i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+// Writes `value`'s digits to end at `end`, returning where they begin.
+char* digitsBefore(char* end, std::uint32_t value) {
+  while (value >= 100) {
+    end -= 2;
+    std::copy_n(&kDigitPairs[2 * (value % 100)], 2, end);
+    value /= 100;
+  }
+  if (value >= 10) {
+    end -= 2;
+    std::copy_n(&kDigitPairs[2 * value], 2, end);
+  } else {
+    *--end = static_cast<char>('0' + value);
+  }
+  return end;
+}
+
+// The half of a value that is a whole number of sixteenths, appended; false,
+// with nothing appended, for any other value.
+bool appendWholeSixteenths(std::string& out, std::string_view sign, double value) {
+  const double sixteenths = std::fabs(value) * 16;
+  if (!(sixteenths < static_cast<double>(kQuickFeetLimit) * 192) ||
+      sixteenths != std::trunc(sixteenths))
+    return false;
+  const auto whole = static_cast<std::uint64_t>(sixteenths);
+  // The feet as their single-precision figure holds them: rounded past 2^24.
+  const auto feet = static_cast<std::uint64_t>(static_cast<float>(whole / 192));
+  if (feet >= kQuickFeetLimit) return false;  // the power-of-ten form
+  const auto inches = static_cast<unsigned>(whole / 16 % 12);
+
+  // Written in place: the longest such half is 4 sign columns, "%", 8
+  // digits and the 10 cells after the feet.
+  const std::size_t start = out.size();
+  out.resize(start + 23);
+  char* o = std::copy(sign.begin(), sign.end(), out.data() + start);
+  char feetDigits[8];
+  char* const feetEnd = feetDigits + sizeof feetDigits;
+  const char* first = digitsBefore(feetEnd, static_cast<std::uint32_t>(feet));
+  const auto feetLength = static_cast<int>(feetEnd - first);
+  if (feetLength <= kFeetWidth) {
+    o = std::fill_n(o, kFeetWidth - feetLength, ' ');
+  } else {
+    *o++ = '%';
+  }
+  o = std::copy(first, static_cast<const char*>(feetEnd), o);
+  const std::array<char, 4>& fraction = kFractionCells[whole % 16];
+  o[0] = '\'';
+  o[1] = inches < 10 ? ' ' : '1';
+  o[2] = static_cast<char>('0' + inches % 10);
+  o[3] = '-';
+  o[4] = fraction[0];
+  o[5] = fraction[1];
+  o[6] = '/';
+  o[7] = fraction[2];
+  o[8] = fraction[3];
+  o[9] = '"';
+  out.resize(static_cast<std::size_t>(o + 10 - out.data()));
+  return true;
+}
+
+}  // namespace
+
+void appendEntryHalfByFields(std::string& out, double entry) {
   appendHalf(out, entrySignColumns(entry), splitEntry(entry));
 }
 
-void appendTotalHalf(std::string& out, double total) {
+void appendTotalHalfByFields(std::string& out, double total) {
   appendHalf(out, totalSignColumns(total), splitTotal(total));
+}
+
+void appendEntryHalf(std::string& out, double entry) {
+  if (!appendWholeSixteenths(out, entrySignColumns(entry), entry))
+    appendEntryHalfByFields(out, entry);
+}
+
+void appendTotalHalf(std::string& out, double total) {
+  if (!appendWholeSixteenths(out, totalSignColumns(total), total))
+    appendTotalHalfByFields(out, total);
 }
 
 void writeTapeLine(Console& console, const Tape& tape) {

@@ -37,8 +37,13 @@ void appendNumericField(std::string& out, float value, int width);
 // The two halves of a tape line as text, exactly as the screen shows them:
 // the entry's sign column and figures (15 columns), the total's four sign
 // columns and figures (18 columns); longer when a field overflows.
+// A value that is a whole number of sixteenths takes a quicker way to the
+// same text.
 void appendEntryHalf(std::string& out, double entry);
 void appendTotalHalf(std::string& out, double total);
+// The same halves made field by field, as the screen writes them, for every value.
+void appendEntryHalfByFields(std::string& out, double entry);
+void appendTotalHalfByFields(std::string& out, double total);
 
 // The limit message shown on row 41 once the 38 shown slots are used.
 inline constexpr const char* kLimitMessage = "Max. Number of Entries Exceeded  ";

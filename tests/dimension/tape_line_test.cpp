@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <iomanip>
 #include <limits>
 #include <numeric>
 #include <string>
+#include <vector>
 
 #include "console/screen_layout.h"
 #include "support/calculator_run.h"
@@ -290,6 +292,90 @@ TEST(TapeLine, WritesOnlyItsOwnCellsAndLeavesTheCursorAfterThem) {
             << "row " << row << " column " << column;
       }
     }
+  }
+}
+
+// ---- the quick way for whole sixteenths ----------------------------------------
+
+// The halves of values that are whole sixteenths are made from integers and
+// tables; every value must give the text the fields give.
+TEST(TapeLineHalves, AreTheFieldsTextForEveryValue) {
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                0.99,
+                                11.97,
+                                71.96875,
+                                0.03125,
+                                -0.03125,
+                                2.15625,
+                                1.0 / 3,
+                                8.399999856948853,
+                                119999.9375,
+                                120000,
+                                -120000,
+                                std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN(),
+                                1e300,
+                                -1e300};
+  // Every sixteenth of the first 20 feet each way, and halves of sixteenths.
+  for (int s = -20 * 192; s <= 20 * 192; ++s) {
+    values.push_back(s / 16.0);
+    values.push_back((s + 0.5) / 16.0);
+  }
+  // Around the edges: 10 000 feet (the field's width), 2^24 feet (whole feet
+  // no longer exact in single precision) and 10^8 feet (the quick way's end).
+  for (const double feet : {10000.0, 16777216.0, 99999999.0, 100000000.0, 1e9}) {
+    for (double s = -300; s <= 300; ++s) {
+      values.push_back((feet * 192 + s) / 16);
+      values.push_back(-(feet * 192 + s) / 16);
+    }
+  }
+  // Whole sixteenths of every size, spread over the magnitudes.
+  std::uint64_t state = 12345;
+  for (int n = 0; n < 20000; ++n) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    const double magnitude = std::ldexp(1.0, static_cast<int>(state >> 59));  // up to 2^31
+    const double s =
+        std::trunc(static_cast<double>(state >> 11) / 9007199254740992.0 * magnitude * 192 * 16);
+    values.push_back((n % 2 == 0 ? s : -s) / 16);
+  }
+  for (const double v : values) {
+    std::string quick, byFields;
+    appendEntryHalf(quick, v);
+    appendEntryHalfByFields(byFields, v);
+    ASSERT_EQ(quick, byFields) << std::setprecision(17) << v << " as an entry";
+    quick.clear(), byFields.clear();
+    appendTotalHalf(quick, v);
+    appendTotalHalfByFields(byFields, v);
+    ASSERT_EQ(quick, byFields) << std::setprecision(17) << v << " as a total";
+  }
+}
+
+// The halves the quick way makes, pinned: the sign columns, the field's "%"
+// form past 9999 feet, the feet rounded as single precision holds them past
+// 2^24, and the fields again once the feet need the power-of-ten form.
+TEST(TapeLineHalves, OfWholeSixteenthsPinned) {
+  struct Case {
+    double value;
+    const char* entry;
+    const char* total;
+  };
+  const Case cases[] = {
+      {75.5, "····6'·3-·1/·2″", "·······6'·3-·1/·2″"},
+      {-0.0, "····0'·0-·0/16″", "·······0'·0-·0/16″"},
+      {-0.0625, "-···0'·0-·1/16″", "···-···0'·0-·1/16″"},
+      {143.9375, "···11'11-15/16″", "······11'11-15/16″"},
+      {120000, "·%10000'·0-·0/16″", "····%10000'·0-·0/16″"},
+      {16777217.0 * 12 + 5.25, "·%16777216'·5-·1/·4″", "····%16777216'·5-·1/·4″"},
+      {1e8 * 12, "·%·100E+06'·0-·0/16″", "····%·100E+06'·0-·0/16″"},
+  };
+  for (const Case& c : cases) {
+    std::string entry, total;
+    appendEntryHalf(entry, c.value);
+    appendTotalHalf(total, c.value);
+    EXPECT_EQ(entry, plain(c.entry)) << c.value;
+    EXPECT_EQ(total, plain(c.total)) << c.value;
   }
 }
 
