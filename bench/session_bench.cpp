@@ -87,7 +87,7 @@ double bytesFor(PtyTerminal& t, const std::function<void()>& act) {
 struct Figures {
   std::vector<double> firstScreenMs, referenceMs, firstScreenBytes, repaintBytes, digitBytes,
       nextDigitBytes, backspaceBytes, entryBytes, helpBytes, pageCpuMs, pasteEntriesMs, pasteLineMs,
-      pasteMillionMs, peakKiB, listMs, awkMs;
+      pasteMillionMs, peakKiB, listMs, floorMs, awkMs;
 };
 
 void measureStart(const char* program, const char* reference, Figures& f) {
@@ -178,8 +178,9 @@ double pasteThenQuitMs(const char* program, const std::string& text) {
 }
 
 // A program run without a terminal: standard input from `input`, standard
-// output to /dev/null; the time until it has ended.
-double listRunMs(const std::vector<std::string>& args, const std::string& input) {
+// output to `output` (/dev/null unless given); the time until it has ended.
+double listRunMs(const std::vector<std::string>& args, const std::string& input,
+                 const char* output = "/dev/null") {
   std::vector<std::string> argv = args;
   std::vector<char*> pointers;
   for (std::string& a : argv) pointers.push_back(a.data());
@@ -187,7 +188,7 @@ double listRunMs(const std::vector<std::string>& args, const std::string& input)
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, output, O_WRONLY | O_CREAT | O_TRUNC, 0600);
   const auto start = Clock::now();
   pid_t pid = -1;
   const int started =
@@ -201,7 +202,8 @@ double listRunMs(const std::vector<std::string>& args, const std::string& input)
   return ms;
 }
 
-// A list of a million lines of feet and inches, as footinch and awk both read them.
+// A list of a million lines of feet and inches, as footinch, the C program
+// and awk all read them.
 std::string writeMillionLines() {
   char path[] = "/tmp/footinch-bench-XXXXXX";
   const int fd = mkstemp(path);
@@ -214,6 +216,24 @@ std::string writeMillionLines() {
           "cannot write the list's file");
   close(fd);
   return path;
+}
+
+// The floor must print what footinch prints, or its time says nothing.
+void requireTheSameLines(const std::string& list) {
+  const auto outputOf = [&](const char* program) {
+    char path[] = "/tmp/footinch-bench-out-XXXXXX";
+    const int fd = mkstemp(path);
+    require(fd >= 0, "cannot make an output file");
+    close(fd);
+    listRunMs({program}, list, path);
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    unlink(path);
+    return text.str();
+  };
+  require(outputOf(FOOTINCH_PROGRAM) == outputOf(FOOTINCH_LIST_FLOOR),
+          "the C program does not print the lines footinch prints");
 }
 
 double median(std::vector<double> v) {
@@ -248,6 +268,8 @@ int main() {
   const std::string millionLine(1000000, '1');
   const std::string list = writeMillionLines();
 
+  requireTheSameLines(list);
+
   Figures f;
   for (int run = 0; run < runs; ++run) {
     measureStart(FOOTINCH_PROGRAM, FOOTINCH_REFERENCE, f);
@@ -256,6 +278,7 @@ int main() {
     f.pasteLineMs.push_back(pasteThenQuitMs(FOOTINCH_PROGRAM, oneLine));
     f.pasteMillionMs.push_back(pasteThenQuitMs(FOOTINCH_PROGRAM, millionLine));
     f.listMs.push_back(listRunMs({FOOTINCH_PROGRAM}, list));
+    f.floorMs.push_back(listRunMs({FOOTINCH_LIST_FLOOR}, list));
     f.awkMs.push_back(listRunMs({"awk", "-F'", "{s += $1 * 12 + $2; print s}"}, list));
   }
 
@@ -300,11 +323,12 @@ int main() {
   const double pasteMillion = median(f.pasteMillionMs);
   row("1 000 000-character paste (one line), then q",
       checked(number(pasteMillion, 1) + " ms", pasteMillion < 1000), "", "under 1 s");
-  const double listMs = median(f.listMs), awk = median(f.awkMs);
+  const double listMs = median(f.listMs), floor = median(f.floorMs), awk = median(f.awkMs);
   row("1 000 000 lines added up (footinch < FILE)",
-      checked(number(listMs, 1) + " ms", listMs <= 2 * awk),
-      number(awk, 1) + " ms (awk summing the same lines)",
-      "at most 2 x awk (" + number(2 * awk, 1) + " ms)");
+      checked(number(listMs, 1) + " ms", listMs <= 1.5 * floor),
+      number(floor, 1) + " ms (a C program printing the same lines, bench/list_floor.c)",
+      "at most 1.5 x the C program (" + number(1.5 * floor, 1) + " ms)");
+  row("1 000 000 lines summed by awk", number(awk, 1) + " ms", "", "");
   const double peakMiB = median(f.peakKiB) / 1024;
   row("Peak resident memory of a session", checked(number(peakMiB, 2) + " MiB", peakMiB < 8), "",
       "under 8 MiB");
