@@ -221,15 +221,12 @@ std::string writeMillionLines() {
 // The floor must print what footinch prints, or its time says nothing.
 void requireTheSameLines(const std::string& list) {
   const auto outputOf = [&](const char* program) {
-    char path[] = "/tmp/footinch-bench-out-XXXXXX";
-    const int fd = mkstemp(path);
-    require(fd >= 0, "cannot make an output file");
-    close(fd);
-    listRunMs({program}, list, path);
+    const std::string path = list + ".out";  // beside the list, removed at once
+    listRunMs({program}, list, path.c_str());
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
-    unlink(path);
+    unlink(path.c_str());
     return text.str();
   };
   require(outputOf(FOOTINCH_PROGRAM) == outputOf(FOOTINCH_LIST_FLOOR),
