@@ -24,34 +24,42 @@ int print(std::FILE* stream, const std::string& text, int status) {
 
 // The full-screen machine, with its tape record when one is asked for.
 int runMachine(const footinch::Arguments& arguments) {
-  // The record is opened before the terminal is touched.
-  std::unique_ptr<footinch::TapeRecord> record;
-  std::string whyNot;
+  // The record is opened and locked before the terminal is touched.
+  footinch::OpenedRecord opened;
   if (arguments.tapeFile) {
-    record = footinch::TapeRecord::open(*arguments.tapeFile, whyNot);
-    if (!record) return print(stderr, "footinch: " + whyNot + "\n", 1);
+    opened = footinch::openTapeRecord(*arguments.tapeFile, footinch::systemClock());
+    if (!opened.refusal.empty()) return print(stderr, "footinch: " + opened.refusal + "\n", 1);
   }
+  footinch::TapeRecord* const record = opened.record.get();
+  std::string whyNot;
   auto console = footinch::TerminalConsole::open(whyNot);
   if (!console) return print(stderr, "footinch: " + whyNot + "\n", 1);
-  if (record) record->startSession();
+  if (record) {
+    // Should a signal end footinch, its way out writes what is lost so far.
+    record->tellShortfall(
+        [&console](const std::string& report) { console->prepareReportOnSignal(report); });
+    record->startSession();
+  }
 
   int status = 1;
   std::string failure;
   try {
-    footinch::Calculator calculator(*console, record.get());
+    footinch::Calculator calculator(*console, record);
     status = calculator.run();
   } catch (const std::exception& error) {
     failure = error.what();
   } catch (...) {
     failure = "an unexpected failure";
   }
+  if (record) record->tellShortfall(nullptr);
   console.reset();  // the terminal back as it was, then any message on it
   if (!failure.empty()) {
     print(stderr, "footinch: " + failure + "\n", 1);
     status = 1;
   }
-  if (record && !record->shortfall().empty()) {
-    print(stderr, "footinch: " + record->shortfall() + "\n", 1);
+  const std::string report = record ? record->reportAtTheEnd() : std::string();
+  if (!report.empty()) {
+    print(stderr, report, 1);
     status = 1;
   }
   return status;
