@@ -24,10 +24,11 @@ int print(std::FILE* stream, const std::string& text, int status) {
 
 // The full-screen machine, with its tape record when one is asked for.
 int runMachine(const footinch::Arguments& arguments) {
-  // The record is opened and locked before the terminal is touched.
+  // The record is opened, locked and read before the terminal is touched.
   footinch::OpenedRecord opened;
   if (arguments.tapeFile) {
-    opened = footinch::openTapeRecord(*arguments.tapeFile, footinch::systemClock());
+    opened =
+        footinch::openTapeRecord(*arguments.tapeFile, arguments.resume, footinch::systemClock());
     if (!opened.refusal.empty()) return print(stderr, "footinch: " + opened.refusal + "\n", 1);
   }
   footinch::TapeRecord* const record = opened.record.get();
@@ -44,7 +45,7 @@ int runMachine(const footinch::Arguments& arguments) {
   int status = 1;
   std::string failure;
   try {
-    footinch::Calculator calculator(*console, record);
+    footinch::Calculator calculator(*console, record, std::move(opened.resumed));
     status = calculator.run();
   } catch (const std::exception& error) {
     failure = error.what();

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "control/tape_listing.h"
+#include "control/tape_resume.h"
 
 namespace footinch {
 namespace {
@@ -82,6 +83,21 @@ std::string noRegularFile(const struct stat& info, int fd) {
   return std::string("it is ") + kind + ", not a regular file";
 }
 
+// The whole file, read from its start; false with errno's value in `error`.
+bool readWhole(int fd, std::string& text, int& error) {
+  char block[1 << 16];
+  for (;;) {
+    const ssize_t n = ::pread(fd, block, sizeof block, static_cast<off_t>(text.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = errno;
+      return false;
+    }
+    if (n == 0) return true;
+    text.append(block, static_cast<std::size_t>(n));
+  }
+}
+
 // Whether the file's last byte, at `size` - 1, is no line end. When it cannot
 // be read, a blank line may be added before the session's: harmless in a
 // list, where a line joined to the session's would not be.
@@ -100,13 +116,15 @@ const Clock& systemClock() {
   return clock;
 }
 
-OpenedRecord openTapeRecord(const std::string& path, const Clock& clock) {
+OpenedRecord openTapeRecord(const std::string& path, bool resume, const Clock& clock) {
   OpenedRecord opened;
-  const std::string cannot = "cannot write the tape to " + path + ": ";
+  const std::string cannot =
+      (resume ? "cannot carry on the tape " : "cannot write the tape to ") + path + ": ";
   // Without blocking: a FIFO without a reader must not hang footinch before
-  // its screen.
-  const int fd =
-      ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  // its screen. A record to carry on is read first, so it must be there.
+  const int flags =
+      (resume ? O_RDWR : O_WRONLY | O_CREAT) | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  const int fd = ::open(path.c_str(), flags, 0666);
   if (fd < 0) {
     const int error = errno;
     struct stat info {};
@@ -123,8 +141,12 @@ OpenedRecord openTapeRecord(const std::string& path, const Clock& clock) {
     opened.refusal = cannot + std::strerror(errno);
     return opened;
   }
-  // A deliberate no-record: nothing locked, nothing written, nothing lost.
-  if (isDevNull(info)) return opened;
+  if (isDevNull(info)) {
+    // A deliberate no-record: nothing locked, nothing written, nothing lost;
+    // and no session there to carry on.
+    if (resume) opened.refusal = cannot + readLastSession({}).refusal;
+    return opened;
+  }
   if (!S_ISREG(info.st_mode)) {
     opened.refusal = cannot + noRegularFile(info, fd);
     return opened;
@@ -144,7 +166,24 @@ OpenedRecord openTapeRecord(const std::string& path, const Clock& clock) {
   }
   TapeRecord::Start start;
   start.holdsLines = size > 0;
-  if (start.holdsLines) start.endsInsideALine = endsInsideALine(path, size);
+  if (resume) {
+    std::string text;
+    if (!readWhole(fd, text, error)) {
+      opened.refusal = cannot + std::strerror(error);
+      return opened;
+    }
+    LastSession session = readLastSession(text);
+    if (!session.refusal.empty()) {
+      opened.refusal = cannot + session.refusal;
+      return opened;
+    }
+    start.endsInsideALine = !text.ends_with('\n');
+    start.carriesOn = true;
+    start.total = session.total;
+    opened.resumed = std::move(session.entries);
+  } else if (start.holdsLines) {
+    start.endsInsideALine = endsInsideALine(path, size);
+  }
   opened.record = std::make_unique<TapeRecord>(std::move(file), clock, path, start);
   return opened;
 }
@@ -155,11 +194,14 @@ TapeRecord::TapeRecord(std::unique_ptr<RecordFile> file, const Clock& clock, std
       clock_(clock),
       name_(std::move(name)),
       start_(start),
+      total_(start.carriesOn ? start.total : 0),
       lineOpen_(start.endsInsideALine) {}
 
 // A session appended after lines already in the file starts a new tape, so
 // that the file read as a list totals each session from 0, as it was shown.
-void TapeRecord::startSession() { startTape(start_.holdsLines); }
+void TapeRecord::startSession() {
+  if (!start_.carriesOn) startTape(start_.holdsLines);
+}
 
 void TapeRecord::startTape(bool afterATape) {
   std::string text = afterATape ? "C\n" : "";

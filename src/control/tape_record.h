@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "control/tape_observer.h"
 
@@ -56,6 +57,8 @@ class TapeRecord : public TapeObserver {
   struct Start {
     bool holdsLines = false;       // it is not empty
     bool endsInsideALine = false;  // its last line has no line end
+    bool carriesOn = false;        // its last session goes on (--resume)
+    double total = 0;              // when carrying on: that session's running total
   };
 
   // `name` is the file's name as given, for the messages.
@@ -64,7 +67,8 @@ class TapeRecord : public TapeObserver {
   TapeRecord& operator=(const TapeRecord&) = delete;
 
   // Starts the session, once the machine can start: its first comment line,
-  // after a C line in a file that already holds lines.
+  // after a C line in a file that already holds lines. A session carried on
+  // gets no line: its entries follow the ones before them.
   void startSession();
 
   void entryConfirmed(std::string_view written, double entry) override;
@@ -107,13 +111,15 @@ class TapeRecord : public TapeObserver {
 // A record opened by name, before the terminal is touched.
 struct OpenedRecord {
   std::unique_ptr<TapeRecord> record;  // none for /dev/null: a deliberate no-record
+  std::vector<double> resumed;         // with --resume: the last session's entries
   std::string refusal;                 // why there is no record; empty when all is well
 };
 
-// Opens (or creates, mode 0666 less the umask) the regular file `path` for
-// appending, without blocking, and takes its lock. Refused for what is no
-// regular file (a FIFO, a terminal, a directory) and for a file another
-// footinch records.
-OpenedRecord openTapeRecord(const std::string& path, const Clock& clock);
+// Opens (or, unless resuming, creates, mode 0666 less the umask) the regular
+// file `path` for appending, without blocking, and takes its lock. Refused for
+// what is no regular file (a FIFO, a terminal, a directory), for a file
+// another footinch records, and, when `resume`, for a file whose last session
+// cannot be carried on.
+OpenedRecord openTapeRecord(const std::string& path, bool resume, const Clock& clock);
 
 }  // namespace footinch

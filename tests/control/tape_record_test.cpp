@@ -1,7 +1,7 @@
 // The tape record: what its file holds after each write that fails as a
 // nearly full or broken disk makes it fail, what it says of the losses, and
 // the opening of a real file: what is refused, the lock, a file deleted or
-// replaced while it is written.
+// replaced while it is written, a session carried on.
 #include "control/tape_record.h"
 
 #include <fcntl.h>
@@ -231,6 +231,20 @@ TEST(TapeRecord, StartsEachTapeWithAHeaderAfterACLineWhenItFollowsLines) {
   }
 }
 
+TEST(TapeRecord, CarriesOnALastSessionWithItsTotalAndNoHeader) {
+  const std::string before = kHeader + line("1'", 12, 12);
+  Recorded r(Script{}, before, {true, false, true, 12});
+  r.record->startSession();
+  r.record->entryConfirmed("3", 3);
+  EXPECT_EQ(r.bytes, before + line("3", 3, 15));
+
+  // A carried session whose last line has no line end goes on after one.
+  Recorded open(Script{}, kHeader + "# note", {true, true, true, 0});
+  open.record->startSession();
+  open.record->entryConfirmed("3", 3);
+  EXPECT_EQ(open.bytes, kHeader + "# note\n" + line("3", 3, 3));
+}
+
 // ---------------------------------------------------------------------------
 // Opening a real file
 
@@ -281,30 +295,38 @@ TEST(OpenTapeRecord, RefusesWhatIsNoRegularFile) {
       {"/dev/zero", "a character device"},
   };
   for (const auto& c : cases) {
-    const OpenedRecord opened = openTapeRecord(c.path, kClock);
-    EXPECT_EQ(opened.record, nullptr);
-    EXPECT_EQ(opened.refusal,
-              "cannot write the tape to " + c.path + ": it is " + c.kind + ", not a regular file");
+    for (const bool resume : {false, true}) {
+      const OpenedRecord opened = openTapeRecord(c.path, resume, kClock);
+      EXPECT_EQ(opened.record, nullptr);
+      EXPECT_EQ(opened.refusal,
+                (resume ? "cannot carry on the tape " : "cannot write the tape to ") + c.path +
+                    ": it is " + c.kind + ", not a regular file");
+    }
   }
   close(terminal);
 }
 
 TEST(OpenTapeRecord, TakesDevNullAsNoRecord) {
-  const OpenedRecord opened = openTapeRecord("/dev/null", kClock);
+  const OpenedRecord opened = openTapeRecord("/dev/null", false, kClock);
   EXPECT_EQ(opened.record, nullptr);
   EXPECT_EQ(opened.refusal, "");
+  // Nothing there to carry on.
+  const OpenedRecord resumed = openTapeRecord("/dev/null", true, kClock);
+  EXPECT_NE(resumed.refusal.find("holds no session"), std::string::npos) << resumed.refusal;
 }
 
 TEST(OpenTapeRecord, RefusesASecondRecorderUntilTheFirstIsDone) {
   Scratch scratch;
   const std::string path = scratch.path("two.txt");
-  OpenedRecord first = openTapeRecord(path, kClock);
+  OpenedRecord first = openTapeRecord(path, false, kClock);
   ASSERT_NE(first.record, nullptr) << first.refusal;
-  const OpenedRecord second = openTapeRecord(path, kClock);
-  EXPECT_EQ(second.record, nullptr);
-  EXPECT_EQ(second.refusal, path + " is being recorded by another footinch");
+  for (const bool resume : {false, true}) {
+    const OpenedRecord second = openTapeRecord(path, resume, kClock);
+    EXPECT_EQ(second.record, nullptr);
+    EXPECT_EQ(second.refusal, path + " is being recorded by another footinch");
+  }
   first.record.reset();
-  EXPECT_NE(openTapeRecord(path, kClock).record, nullptr);
+  EXPECT_NE(openTapeRecord(path, false, kClock).record, nullptr);
 }
 
 TEST(OpenTapeRecord, SaysAtTheEndWhenTheFileWasDeletedOrReplaced) {
@@ -324,7 +346,7 @@ TEST(OpenTapeRecord, SaysAtTheEndWhenTheFileWasDeletedOrReplaced) {
   for (const auto& c : cases) {
     Scratch scratch;
     const std::string path = scratch.path("tape.txt");
-    OpenedRecord opened = openTapeRecord(path, kClock);
+    OpenedRecord opened = openTapeRecord(path, false, kClock);
     ASSERT_NE(opened.record, nullptr) << opened.refusal;
     opened.record->startSession();
     const std::string act = "cd '" + scratch.path("") + "' && " + c.done;
@@ -341,6 +363,32 @@ TEST(OpenTapeRecord, SaysAtTheEndWhenTheFileWasDeletedOrReplaced) {
       EXPECT_NE(report.find(c.said), std::string::npos) << c.name << ": " << report;
     }
   }
+}
+
+TEST(OpenTapeRecord, CarriesOnTheLastSessionOfAFile) {
+  Scratch scratch;
+  const std::string before =
+      kHeader + line("9", 9, 9) + "C\n" + kHeader + line("1'", 12, 12) + line("-3", -3, 9);
+  const std::string path = scratch.write("tape.txt", before);
+  OpenedRecord opened = openTapeRecord(path, true, kClock);
+  ASSERT_NE(opened.record, nullptr) << opened.refusal;
+  EXPECT_EQ(opened.resumed, (std::vector<double>{12, -3}));
+  opened.record->startSession();
+  opened.record->entryConfirmed("1", 1);
+  EXPECT_EQ(Scratch::read(path), before + line("1", 1, 10));
+  EXPECT_EQ(opened.record->reportAtTheEnd(), "");
+
+  // A file that cannot be carried on is left as it was, and a missing one is not made.
+  const std::string list = scratch.write("list.txt", "3\n4\n");
+  const OpenedRecord refused = openTapeRecord(list, true, kClock);
+  EXPECT_EQ(refused.record, nullptr);
+  EXPECT_TRUE(refused.refusal.starts_with("cannot carry on the tape " + list + ": "))
+      << refused.refusal;
+  EXPECT_EQ(Scratch::read(list), "3\n4\n");
+  const std::string missing = scratch.path("missing.txt");
+  EXPECT_EQ(openTapeRecord(missing, true, kClock).refusal,
+            "cannot carry on the tape " + missing + ": No such file or directory");
+  EXPECT_NE(access(missing.c_str(), F_OK), 0);
 }
 
 }  // namespace

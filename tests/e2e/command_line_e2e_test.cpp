@@ -184,6 +184,9 @@ INSTANTIATE_TEST_SUITE_P(
                 1,
                 "cannot write the tape to /: it is a directory, not a regular file"},
         Refusal{{"--tape", "/dev/stdout"}, 1, "/dev/stdout: it is a terminal, not a regular file"},
+        Refusal{{"-t", "/dev/null", "-r"},
+                1,
+                "cannot carry on the tape /dev/null: it holds no session"},
         Refusal{{"-t", "/no/such/dir/t.txt"},
                 1,
                 "cannot write the tape to /no/such/dir/t.txt: No such file or directory"}));
@@ -686,6 +689,47 @@ TEST(TapeRecord, IsRefusedToASecondMachineWhileOneRecordsIt) {
   ASSERT_EQ(lines.size(), 3u) << Scratch::read(record);
   EXPECT_TRUE(std::regex_match(lines[0], kSessionHeader)) << lines[0];
   EXPECT_EQ(lines[2], "4                   #=     0' 4- 0/16\"       0' 7- 0/16\"");
+}
+
+// After a SIGKILL, --resume starts the machine with the tape the record kept,
+// shown as it was, and the session goes on in the record with no new header.
+TEST(TapeRecord, IsCarriedOnAfterASigkill) {
+  Scratch scratch;
+  const std::string record = scratch.path("tape.txt");
+  std::vector<std::string> shown;
+  {
+    PtyOptions options = footinch();
+    options.argv.insert(options.argv.end(), {"--tape", record});
+    PtyTerminal t(options);
+    ASSERT_TRUE(started(t));
+    for (const char* line : {"6'3-1/2", "-2'1"}) {
+      typeEntry(t, line);
+      shown.push_back(shownTapeLine(t, static_cast<int>(shown.size()) + 1));
+    }
+    t.sendSignal(SIGKILL);
+    EXPECT_EQ(t.waitExit(kWait), ExitStatus::signalled(SIGKILL));
+  }
+
+  PtyOptions options = footinch();
+  options.argv.insert(options.argv.end(), {"--tape", record, "-r"});
+  PtyTerminal t(options);
+  ASSERT_TRUE(started(t));
+  EXPECT_EQ(shownTapeLine(t, 1), shown[0]);
+  EXPECT_EQ(shownTapeLine(t, 2), shown[1]);
+  typeEntry(t, "1-1/2");
+  EXPECT_EQ(shownTapeLine(t, 3), std::string("    0' 1- 1/ 2\"       4' 4- 0/16\""));
+  t.type("q");
+  EXPECT_EQ(t.waitExit(kWait), ExitStatus::exited(0));
+  expectTerminalGivenBack(t);
+
+  const std::string kept = Scratch::read(record);
+  const std::vector<std::string> lines = linesOf(kept);
+  ASSERT_EQ(lines.size(), 4u) << kept;
+  EXPECT_TRUE(std::regex_match(lines[0], kSessionHeader)) << lines[0];
+  EXPECT_EQ(lines[3], "1-1/2               #=     0' 1- 1/ 2\"       4' 4- 0/16\"");
+  const Finished again = runWithoutTerminal({}, record);
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, kept);
 }
 
 // ---------------------------------------------------------------------------
