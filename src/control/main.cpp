@@ -1,7 +1,9 @@
 // footinch: an adding machine for feet, inches and fractions of an inch.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
@@ -16,10 +18,14 @@
 
 namespace {
 
-// Everything a line on standard out or error needs to reach it, or status 1.
+// Everything a text on standard out or error needs to reach it, or status 1;
+// standard output that cannot take it is said on standard error.
 int print(std::FILE* stream, const std::string& text, int status) {
-  const bool written = std::fputs(text.c_str(), stream) >= 0 && std::fflush(stream) == 0;
-  return written ? status : 1;
+  errno = 0;
+  if (std::fputs(text.c_str(), stream) >= 0 && std::fflush(stream) == 0) return status;
+  const int error = errno != 0 ? errno : EIO;
+  if (stream == stdout) std::fprintf(stderr, "footinch: write error: %s\n", std::strerror(error));
+  return 1;
 }
 
 // The full-screen machine, with its tape record when one is asked for.

@@ -312,6 +312,18 @@ TEST(AddingUpAList, ANumberTooLargeMakesNoEntry) {
                        "-1                  #= -   0' 1- 0/16\"       0' 2- 0/16\"\n");
 }
 
+// As other tools do, a help or version text that cannot be written is said
+// on standard error, with the reason.
+TEST(CommandLine, HelpAndVersionThatCannotBeWrittenSaySo) {
+  Scratch scratch;
+  const std::string input = scratch.write("in", "");
+  for (const char* option : {"--help", "--version"}) {
+    const Finished f = runWithoutTerminal({option}, input, "/dev/full");
+    EXPECT_EQ(f.status, 1) << option;
+    EXPECT_EQ(f.err, "footinch: write error: No space left on device\n") << option;
+  }
+}
+
 // Nothing is reported as success that was not written.
 TEST(AddingUpAList, OutputThatCannotBeWrittenEndsWithStatus1) {
   Scratch scratch;
