@@ -1,7 +1,8 @@
 // The real program's command line: --help and --version, the refusals that
 // leave the terminal alone, adding up a list from arguments and standard input,
 // output that cannot be written, and the tape record of a full-screen session
-// kept through a SIGKILL and past the 38 lines the screen shows.
+// kept through a SIGKILL and past the 38 lines the screen shows, on a disk that
+// fills, locked against a second machine, and carried on with --resume.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
