@@ -53,6 +53,15 @@ void Calculator::startUp() {
   drawMainScreen();
   state_.tape.entryIndex = 1;
   state_.tape.parts.entrySign = 1;
+  // A tape carried on from its record: each entry made and shown as a
+  // confirmed line makes it, once, on the first start only.
+  for (const double entry : carriedOn_) {
+    state_.tape.accumulateValue(entry);
+    showTapeLine();
+    state_.tape.advanceEntryIndex();
+  }
+  if (!carriedOn_.empty()) blankInputField();
+  carriedOn_.clear();
   mainLoop();
 }
 
@@ -142,7 +151,8 @@ void Calculator::evaluateInputLine() {
     tape.accumulateEntry();
     showTapeLine();
     if (observer_ != nullptr)
-      observer_->entryConfirmed(state_.inputLine, tape.entries[static_cast<std::size_t>(tape.slot())]);
+      observer_->entryConfirmed(state_.inputLine,
+                                tape.entries[static_cast<std::size_t>(tape.slot())]);
     tape.advanceEntryIndex();
   }
   // The four parts 0 and the sign +1 again.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "control/tape_observer.h"
@@ -24,8 +25,11 @@ class Calculator {
   static constexpr std::size_t kLongestLine = 4000;
 
   // `observer`, when given, is told of every entry and restart as it happens.
-  explicit Calculator(Console& console, TapeObserver* observer = nullptr)
-      : console_(console), observer_(observer) {}
+  // `carriedOn`: the entries of a tape carried on from its record, made again
+  // at the start as if they were typed, without telling the observer.
+  explicit Calculator(Console& console, TapeObserver* observer = nullptr,
+                      std::vector<double> carriedOn = {})
+      : console_(console), observer_(observer), carriedOn_(std::move(carriedOn)) {}
 
   // Runs the program from start to its end; returns the exit status.
   int run();
@@ -58,6 +62,7 @@ class Calculator {
 
   Console& console_;
   TapeObserver* observer_;
+  std::vector<double> carriedOn_;  // emptied once they are on the tape
   ProgramState state_;
   Next next_ = Next::Run;
 };

@@ -1,7 +1,9 @@
 // footinch: an adding machine for feet, inches and fractions of an inch.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
@@ -16,42 +18,55 @@
 
 namespace {
 
-// Everything a line on standard out or error needs to reach it, or status 1.
+// Everything a text on standard out or error needs to reach it, or status 1;
+// standard output that cannot take it is said on standard error.
 int print(std::FILE* stream, const std::string& text, int status) {
-  const bool written = std::fputs(text.c_str(), stream) >= 0 && std::fflush(stream) == 0;
-  return written ? status : 1;
+  errno = 0;
+  if (std::fputs(text.c_str(), stream) >= 0 && std::fflush(stream) == 0) return status;
+  const int error = errno != 0 ? errno : EIO;
+  if (stream == stdout) std::fprintf(stderr, "footinch: write error: %s\n", std::strerror(error));
+  return 1;
 }
 
 // The full-screen machine, with its tape record when one is asked for.
 int runMachine(const footinch::Arguments& arguments) {
-  // The record is opened before the terminal is touched.
-  std::unique_ptr<footinch::TapeRecord> record;
-  std::string whyNot;
+  // The record is opened, locked and read before the terminal is touched.
+  footinch::OpenedRecord opened;
   if (arguments.tapeFile) {
-    record = footinch::TapeRecord::open(*arguments.tapeFile, whyNot);
-    if (!record) return print(stderr, "footinch: " + whyNot + "\n", 1);
+    opened =
+        footinch::openTapeRecord(*arguments.tapeFile, arguments.resume, footinch::systemClock());
+    if (!opened.refusal.empty()) return print(stderr, "footinch: " + opened.refusal + "\n", 1);
   }
+  footinch::TapeRecord* const record = opened.record.get();
+  std::string whyNot;
   auto console = footinch::TerminalConsole::open(whyNot);
   if (!console) return print(stderr, "footinch: " + whyNot + "\n", 1);
-  if (record) record->startSession();
+  if (record) {
+    // Should a signal end footinch, its way out writes what is lost so far.
+    record->tellShortfall(
+        [&console](const std::string& report) { console->prepareReportOnSignal(report); });
+    record->startSession();
+  }
 
   int status = 1;
   std::string failure;
   try {
-    footinch::Calculator calculator(*console, record.get());
+    footinch::Calculator calculator(*console, record, std::move(opened.resumed));
     status = calculator.run();
   } catch (const std::exception& error) {
     failure = error.what();
   } catch (...) {
     failure = "an unexpected failure";
   }
+  if (record) record->tellShortfall(nullptr);
   console.reset();  // the terminal back as it was, then any message on it
   if (!failure.empty()) {
     print(stderr, "footinch: " + failure + "\n", 1);
     status = 1;
   }
-  if (record && !record->shortfall().empty()) {
-    print(stderr, "footinch: " + record->shortfall() + "\n", 1);
+  const std::string report = record ? record->reportAtTheEnd() : std::string();
+  if (!report.empty()) {
+    print(stderr, report, 1);
     status = 1;
   }
   return status;

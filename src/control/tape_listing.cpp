@@ -19,6 +19,9 @@ namespace {
 constexpr std::size_t kWrittenColumns = 20;
 constexpr std::string_view kFigures = "#= ";
 constexpr std::string_view kCommentMark = "  # ";
+// A session's first line: "# footinch X.Y.Z, tape of YYYY-MM-DD HH:MM".
+constexpr std::string_view kHeaderStart = "# ";
+constexpr std::string_view kHeaderTapeOf = ", tape of ";
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -133,9 +136,18 @@ void appendTapeText(std::string& out, std::string_view written, double entry, do
 std::string sessionHeader(const std::tm& localTime) {
   char when[32];
   std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", &localTime);
-  std::string header = "# ";
-  header.append(versionText()).append(", tape of ").append(when).append("\n");
+  std::string header(kHeaderStart);
+  header.append(versionText()).append(kHeaderTapeOf).append(when).append("\n");
   return header;
+}
+
+bool isSessionHeader(std::string_view line) {
+  // The program's name as the version text gives it, whatever its version.
+  const std::string version = versionText();
+  const std::string_view name = std::string_view(version).substr(0, version.find(' ') + 1);
+  if (!line.starts_with(kHeaderStart)) return false;
+  line.remove_prefix(kHeaderStart.size());
+  return line.starts_with(name) && line.find(kHeaderTapeOf) != line.npos;
 }
 
 void ListAdder::begin(std::string& out) const {

@@ -44,6 +44,8 @@ void appendTapeText(std::string& out, std::string_view written, double entry, do
 // The comment line that starts a session's tape record, with its line end:
 // "# footinch X.Y.Z, tape of YYYY-MM-DD HH:MM".
 std::string sessionHeader(const std::tm& localTime);
+// Whether `line` is such a session's first line, of any version of footinch.
+bool isSessionHeader(std::string_view line);
 
 // A list being added up, line by line, into text or CSV: every line, or
 // (with --total) only each tape's total.

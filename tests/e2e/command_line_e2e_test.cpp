@@ -1,19 +1,23 @@
 // The real program's command line: --help and --version, the refusals that
 // leave the terminal alone, adding up a list from arguments and standard input,
 // output that cannot be written, and the tape record of a full-screen session
-// kept through a SIGKILL and past the 38 lines the screen shows.
+// kept through a SIGKILL and past the 38 lines the screen shows, on a disk that
+// fills, locked against a second machine, and carried on with --resume.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -177,7 +181,13 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{{"--bogus"}, 2, "'--bogus'"}, Refusal{{"-x"}, 2, "'-x'"},
         Refusal{{"--tape"}, 2, "'--tape' needs a FILE"}, Refusal{{"-t"}, 2, "'-t' needs a FILE"},
         Refusal{{"--csv"}, 2, "--csv"}, Refusal{{"--tape", "t.txt", "3"}, 2, "--tape"},
-        Refusal{{"--tape", "/"}, 1, "cannot write the tape to /: Is a directory"},
+        Refusal{{"--tape", "/"},
+                1,
+                "cannot write the tape to /: it is a directory, not a regular file"},
+        Refusal{{"--tape", "/dev/stdout"}, 1, "/dev/stdout: it is a terminal, not a regular file"},
+        Refusal{{"-t", "/dev/null", "-r"},
+                1,
+                "cannot carry on the tape /dev/null: it holds no session"},
         Refusal{{"-t", "/no/such/dir/t.txt"},
                 1,
                 "cannot write the tape to /no/such/dir/t.txt: No such file or directory"}));
@@ -301,6 +311,18 @@ TEST(AddingUpAList, ANumberTooLargeMakesNoEntry) {
   EXPECT_EQ(f.out, "3                   #=     0' 3- 0/16\"       0' 3- 0/16\"\n" + huge +
                        "\n"
                        "-1                  #= -   0' 1- 0/16\"       0' 2- 0/16\"\n");
+}
+
+// As other tools do, a help or version text that cannot be written is said
+// on standard error, with the reason.
+TEST(CommandLine, HelpAndVersionThatCannotBeWrittenSaySo) {
+  Scratch scratch;
+  const std::string input = scratch.write("in", "");
+  for (const char* option : {"--help", "--version"}) {
+    const Finished f = runWithoutTerminal({option}, input, "/dev/full");
+    EXPECT_EQ(f.status, 1) << option;
+    EXPECT_EQ(f.err, "footinch: write error: No space left on device\n") << option;
+  }
 }
 
 // Nothing is reported as success that was not written.
@@ -648,23 +670,144 @@ TEST(TapeRecord, GetsNoSessionWhenTheTerminalCannotRunTheMachine) {
   EXPECT_EQ(info.st_size, 0);
 }
 
-// A write that fails: the session goes on, and once the terminal is given
-// back footinch says how many entries were not recorded.
-TEST(TapeRecord, SaysHowManyEntriesWereNotRecorded) {
+// A file system of 8 KiB, mounted for the test; no test without root.
+class SmallDisk {
+ public:
+  SmallDisk() {
+    char pattern[] = "/tmp/footinch-disk-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) throw std::runtime_error("no scratch directory");
+    dir_ = pattern;
+    if (geteuid() != 0) {
+      whyNot_ = "mounting a tmpfs needs root";
+    } else if (mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=8k") != 0) {
+      whyNot_ = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
+    }
+  }
+  ~SmallDisk() {
+    if (whyNot_.empty()) umount2(dir_.c_str(), MNT_DETACH);
+    rmdir(dir_.c_str());
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  // Empty when the disk is there.
+  const std::string& whyNot() const { return whyNot_; }
+  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+
+ private:
+  std::string dir_;
+  std::string whyNot_;
+};
+
+// A disk that fills: a write stops short inside an entry's line and the next
+// one fails. The part written is cut off again, so no torn line reads back as
+// another dimension (123456 of 1234567'); the session goes on, and once the
+// terminal is given back footinch says how many entries were not recorded.
+TEST(TapeRecord, OnADiskThatFillsKeepsNoTornLineAndSaysWhatIsLost) {
+  SmallDisk disk;
+  if (!disk.whyNot().empty()) GTEST_SKIP() << disk.whyNot();
+  // Of the disk's two pages, a file of one byte takes one: the record has
+  // the other, 4096 bytes, where the session's C line and header leave room
+  // for 20 bytes of the first entry's line.
+  std::ofstream(disk.path("filler"), std::ios::binary) << "x";
+  const std::size_t header =
+      std::string("# footinch " FOOTINCH_VERSION ", tape of YYYY-MM-DD HH:MM\n").size();
+  const std::string note = "# " + std::string(4096 - 2 - header - 20 - 3, '-') + "\n";
+  const std::string record = disk.path("tape.txt");
+  std::ofstream(record, std::ios::binary) << note;
+
   PtyOptions options = footinch();
-  options.argv.insert(options.argv.end(), {"--tape=/dev/full"});
+  options.argv.insert(options.argv.end(), {"--tape", record});
   options.errors = Stream::Pipe;
   PtyTerminal t(options);
   ASSERT_TRUE(started(t));
-  for (const char* line : {"3", "4", "5"}) typeEntry(t, line);
-  EXPECT_EQ(shownTapeLine(t, 3), std::string("    0' 5- 0/16\"       1' 0- 0/16\""));
+  for (const char* line : {"1234567'", "3"}) typeEntry(t, line);
   EXPECT_EQ(t.capturedErrors(), "");
   t.type("q");
   EXPECT_EQ(t.waitExit(kWait), ExitStatus::exited(1));
   expectTerminalGivenBack(t);
   EXPECT_EQ(t.capturedErrors(),
-            "footinch: the tape /dev/full is incomplete: 3 entries were not recorded (No space "
-            "left on device)\n");
+            "footinch: the tape " + record +
+                " is incomplete: 2 entries were not recorded (No space left on device)\n");
+
+  const std::string kept = Scratch::read(record);
+  const std::vector<std::string> lines = linesOf(kept);
+  ASSERT_EQ(lines.size(), 3u) << kept;
+  EXPECT_EQ(lines[1], "C");
+  EXPECT_TRUE(std::regex_match(lines[2], kSessionHeader)) << lines[2];
+  EXPECT_EQ(kept.size(), 4096u - 20) << "the torn line's 20 bytes cut off again";
+  const Finished again = runWithoutTerminal({}, record);
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, kept);
+}
+
+// One record, one machine: a second footinch on the same file is refused
+// before it touches its terminal, and the first one's session goes on alone.
+TEST(TapeRecord, IsRefusedToASecondMachineWhileOneRecordsIt) {
+  Scratch scratch;
+  const std::string record = scratch.path("two.txt");
+  PtyOptions options = footinch();
+  options.argv.insert(options.argv.end(), {"--tape", record});
+  PtyTerminal first(options);
+  ASSERT_TRUE(started(first));
+  typeEntry(first, "3");
+
+  PtyOptions secondOptions = options;
+  secondOptions.errors = Stream::Pipe;
+  PtyTerminal second(secondOptions);
+  EXPECT_EQ(second.waitExit(kWait), ExitStatus::exited(1));
+  EXPECT_EQ(second.capturedErrors(),
+            "footinch: " + record + " is being recorded by another footinch\n");
+  EXPECT_EQ(second.outputBytes(), 0u) << second.output();
+  EXPECT_TRUE(sameSettings(second.settingsAtStart(), second.settingsNow()));
+
+  typeEntry(first, "4");
+  first.type("q");
+  EXPECT_EQ(first.waitExit(kWait), ExitStatus::exited(0));
+  const std::vector<std::string> lines = linesOf(Scratch::read(record));
+  ASSERT_EQ(lines.size(), 3u) << Scratch::read(record);
+  EXPECT_TRUE(std::regex_match(lines[0], kSessionHeader)) << lines[0];
+  EXPECT_EQ(lines[2], "4                   #=     0' 4- 0/16\"       0' 7- 0/16\"");
+}
+
+// After a SIGKILL, --resume starts the machine with the tape the record kept,
+// shown as it was, and the session goes on in the record with no new header.
+TEST(TapeRecord, IsCarriedOnAfterASigkill) {
+  Scratch scratch;
+  const std::string record = scratch.path("tape.txt");
+  std::vector<std::string> shown;
+  {
+    PtyOptions options = footinch();
+    options.argv.insert(options.argv.end(), {"--tape", record});
+    PtyTerminal t(options);
+    ASSERT_TRUE(started(t));
+    for (const char* line : {"6'3-1/2", "-2'1"}) {
+      typeEntry(t, line);
+      shown.push_back(shownTapeLine(t, static_cast<int>(shown.size()) + 1));
+    }
+    t.sendSignal(SIGKILL);
+    EXPECT_EQ(t.waitExit(kWait), ExitStatus::signalled(SIGKILL));
+  }
+
+  PtyOptions options = footinch();
+  options.argv.insert(options.argv.end(), {"--tape", record, "-r"});
+  PtyTerminal t(options);
+  ASSERT_TRUE(started(t));
+  EXPECT_EQ(shownTapeLine(t, 1), shown[0]);
+  EXPECT_EQ(shownTapeLine(t, 2), shown[1]);
+  typeEntry(t, "1-1/2");
+  EXPECT_EQ(shownTapeLine(t, 3), std::string("    0' 1- 1/ 2\"       4' 4- 0/16\""));
+  t.type("q");
+  EXPECT_EQ(t.waitExit(kWait), ExitStatus::exited(0));
+  expectTerminalGivenBack(t);
+
+  const std::string kept = Scratch::read(record);
+  const std::vector<std::string> lines = linesOf(kept);
+  ASSERT_EQ(lines.size(), 4u) << kept;
+  EXPECT_TRUE(std::regex_match(lines[0], kSessionHeader)) << lines[0];
+  EXPECT_EQ(lines[3], "1-1/2               #=     0' 1- 1/ 2\"       4' 4- 0/16\"");
+  const Finished again = runWithoutTerminal({}, record);
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, kept);
 }
 
 // ---------------------------------------------------------------------------
