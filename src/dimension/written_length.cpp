@@ -326,6 +326,10 @@ std::vector<Token> tokensOf(std::string_view text) {
 // or a character beyond ASCII with its code point.
 std::string nameOf(std::string_view text, const Token& t) {
   const std::string_view covered = text.substr(t.begin, t.end - t.begin);
+  if (covered.size() > 20 && isLetter(covered.front())) {
+    // A word that long is named by its start.
+    return joined({"'", covered.substr(0, 16), "...'"});
+  }
   const auto byte = static_cast<unsigned char>(covered.front());
   char name[40];
   if (byte >= 0x80) {
@@ -373,7 +377,11 @@ struct Length {
 
 class Reader {
  public:
-  explicit Reader(std::string_view text) : text_(text), tokens_(tokensOf(text)) {}
+  // `suggest`: a complaint about two readings may say how the line reads
+  // as one length, found by reading it again (once: the reading again
+  // suggests nothing, so a line of many minus signs is read in linear time).
+  explicit Reader(std::string_view text, bool suggest = true)
+      : text_(text), tokens_(tokensOf(text)), suggest_(suggest) {}
 
   WrittenLength read();
 
@@ -409,6 +417,7 @@ class Reader {
 
   std::string_view text_;
   std::vector<Token> tokens_;
+  bool suggest_;
   std::size_t i_ = 0;
   bool refused_ = false;
   std::size_t column_ = 0;
@@ -627,7 +636,7 @@ bool Reader::refuseWhatFollows(const Length& length, std::size_t lengthStart) {
       std::string complaint = joined({"two readings: one length, or ", second, " taken off ", first,
                                       "; write -", second, " on a line of its own to take it off"});
       const std::string together = joined({first, " ", second});
-      if (readWrittenLengthInFull(together).kind == WrittenLength::Kind::Length)
+      if (suggest_ && Reader(together, false).read().kind == WrittenLength::Kind::Length)
         complaint.append(joined({", or ", together, " for one length"}));
       return refuse(t, std::move(complaint));
     }

@@ -218,6 +218,10 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"3 -1/2", 3,
                 "two readings: one length, or 1/2 taken off 3; write -1/2 on a line of its own to "
                 "take it off, or 3 1/2 for one length"},
+        // Read again once only to find the one length.
+        Refusal{"3 - 1/2 - 1/4", 3,
+                "two readings: one length, or 1/2 - 1/4 taken off 3; write -1/2 - 1/4 on a line "
+                "of its own to take it off"},
         Refusal{"1 2", 3,
                 "a blank between 1 and 2: a blank only goes before a fraction (6 3/4), and feet "
                 "take a foot mark (6'3)"},
@@ -260,6 +264,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"\u00BD\u215F", 2, "'\u215F' (U+215F) is no part of a dimension"},
         Refusal{"\u2153\u2154", 2, "'\u2154' (U+2154) out of place"},
         Refusal{"CC", 1, "'CC' is no part of a dimension"},
+        Refusal{"3abcdefghijklmnopqrstuvwxyz", 2,
+                "'abcdefghijklmnop...' is no part of a dimension"},
         // Numbers too large to hold, wherever they are.
         Refusal{kNines39, 1, "a number too large to hold"},
         Refusal{"1/" + kNines39, 3, "a number too large to hold"},
