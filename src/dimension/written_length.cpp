@@ -644,6 +644,8 @@ bool Reader::refuseWhatFollows(const Length& length, std::size_t lengthStart) {
     case Tok::Vulgar:
       if (length.metric)
         return refuse(t, "a number after a metric length: one length and one system a line");
+      if (before.kind != Tok::Number && before.kind != Tok::Vulgar)
+        return refuse(t, "a number after the unit: one length a line");
       if (blankBefore)
         return refuse(t, joined({"a blank between ", textOf(before), " and ", textOf(t),
                                  ": a blank only goes before a fraction (6 3/4), and feet take "

@@ -158,7 +158,11 @@ INSTANTIATE_TEST_SUITE_P(
         Written{"4 @ 2'11-3/4", 143, ""}, Written{"4@3", 12, ""},
         Written{"4 x 2'11-3/4\"", 143, ""}, Written{"4 \u00D7 2'11-3/4\"", 143, ""},
         Written{"2x4'", 96, ""}, Written{"3 X 1 ft", 36, ""}, Written{"-4 @ 1/8", -0.5, ""},
-        Written{"2 x 600 mm", 2 * (600 / 25.4), ""}));
+        Written{"2 x 600 mm", 2 * (600 / 25.4), ""},
+        // Cases a tradesperson reads one way only.
+        Written{"5 feet 6", 66, "5'6"}, Written{"12'-0 1/2", 144.5, "12'0-1/2"},
+        Written{"\u00BD in", 0.5, "1/2"}, Written{"-5' 6\"", -66, "-5'6"},
+        Written{"1 \u00BD ft", 18, "1'6"}, Written{"3/2", 1.5, "3/2"}, Written{"5'-0", 60, "5'0"}));
 
 // ---- refused ------------------------------------------------------------------
 
@@ -198,7 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"'", 1, "a mark with no number before it"},
         Refusal{".", 1, "'.' where a number belongs"},
         Refusal{"3.5-1/2", 4, "a fraction after a decimal number"},
-        Refusal{"4'\"", 3, "an inch mark with no inches"}, Refusal{"3\"5", 3, "'5' out of place"},
+        Refusal{"4'\"", 3, "an inch mark with no inches"},
+        Refusal{"3\"5", 3, "a number after the unit: one length a line"},
         // Two readings, both named, and how to write each.
         Refusal{"5'-9", 3,
                 "two readings: 5' 9\", or 5' and 9/16\" as the machine's keys read it; write "
@@ -218,6 +223,14 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"3 -1/2", 3,
                 "two readings: one length, or 1/2 taken off 3; write -1/2 on a line of its own to "
                 "take it off, or 3 1/2 for one length"},
+        Refusal{"5' -6", 4,
+                "two readings: 5' 6\", or 5' and 6/16\" as the machine's keys read it; write "
+                "5' 6\" for the first, 5'-6/16 for the second"},
+        Refusal{"2' 3\" 1/2", 7, "a number after the unit: one length a line"},
+        Refusal{"3'-", 3, "nothing after the '-' that follows the feet"},
+        Refusal{"- -3", 3, "a second minus sign"},
+        Refusal{"3'\u20136\"", 3, "'\u2013' (U+2013) is no part of a dimension"},
+        Refusal{"1 m 20 cm", 5, "a number after a metric length: one length and one system a line"},
         // Read again once only to find the one length.
         Refusal{"3 - 1/2 - 1/4", 3,
                 "two readings: one length, or 1/2 - 1/4 taken off 3; write -1/2 - 1/4 on a line "
