@@ -113,10 +113,12 @@ std::string usageText() {
   text +=
       "  --                  end the options: every argument after it is a dimension\n"
       "\n"
-      "A dimension is written as it is typed on the machine: 6'3-1/2, -2'1, 3-1/4\".\n"
-      "The first dimension ends the options, as -- does.\n"
-      "In a list, blanks are ignored, # starts a comment and a line holding only C\n"
-      "starts a new tape.\n";
+      "A dimension is written as it is typed on the machine (6'3-1/2, -2'1, 3-1/4\")\n"
+      "or as lengths are written: 5' 3 1/2\", 5'-9\", 1/2', 5 ft 3 in, 333 mm,\n"
+      "4 @ 2'11-3/4. A line with no reading, or two (5'-9, 3 - 1/2, 2 x 4), is\n"
+      "refused. The first dimension ends the options, as -- does.\n"
+      "In a list, # starts a comment and a line holding only C starts a new tape;\n"
+      "footinch's own lines, with #= and the figures, read back to their figures.\n";
   return text;
 }
 

@@ -4,13 +4,14 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
-#include "console/utf8.h"
 #include "control/command_line.h"
 #include "control/csv.h"
 #include "dimension/parser.h"
 #include "dimension/tape.h"
 #include "dimension/tape_line.h"
+#include "dimension/written_length.h"
 
 namespace footinch {
 namespace {
@@ -31,27 +32,26 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
-// The character at text[i] as a complaint names it: 'x', or a control
-// character by its number, or a byte that is no UTF-8 by its value.
-std::string nameOfCharacter(std::string_view text, std::size_t i) {
-  const auto byte = static_cast<unsigned char>(text[i]);
-  char name[32];
-  if (byte >= 0x80) {
-    std::size_t next = i;
-    if (const std::optional<char32_t> c = decodeUtf8At(text, next); c && *c >= 0xA0) {
-      std::snprintf(name, sizeof name, " (U+%04X)", static_cast<unsigned>(*c));
-      std::string named = "'";
-      named.append(text.substr(i, next - i)).append("'").append(name);
-      return named;
-    }
-    std::snprintf(name, sizeof name, "the byte 0x%02X", byte);
-    return name;
+// The dimension characters of `text`, the others left out: what the
+// machine's input line holds after the same keys.
+std::string dimensionCharacters(std::string_view text) {
+  std::string kept;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t run = i;
+    while (run < text.size() && isDimensionCharacter(text[run])) ++run;
+    kept.append(text.substr(i, run - i));
+    while (run < text.size() && !isDimensionCharacter(text[run])) ++run;
+    i = run;
   }
-  if (byte < 0x20 || byte == 0x7F) {
-    std::snprintf(name, sizeof name, "the control character %u", byte);
-    return name;
-  }
-  return std::string{'\'', static_cast<char>(byte), '\''};
+  return kept;
+}
+
+// The width of a text in columns: a character a column, whatever its bytes.
+std::size_t columnsOf(std::string_view text) {
+  std::size_t continuations = 0;
+  for (const char c : text) continuations += (static_cast<unsigned char>(c) >> 6) == 2;
+  return text.size() - continuations;
 }
 
 // The shortest decimal text that reads back to `value`, in `text`.
@@ -87,45 +87,68 @@ ListLine readListLine(std::string_view line) {
     result.comment = trimmed(rest);
   }
   result.written = trimmed(body);
-
-  std::string dimension;
-  dimension.reserve(result.written.size());
-  for (const char c : result.written)
-    if (!isBlank(c)) dimension += c;
-  if (dimension == "C" || dimension == "c") {
+  if (result.written == "C" || result.written == "c") {
     result.kind = ListLine::Kind::Restart;
     return result;
   }
-  for (std::size_t i = 0; i < result.written.size(); ++i) {
-    const char c = result.written[i];
-    if (isBlank(c) || isDimensionCharacter(c)) continue;
-    result.kind = ListLine::Kind::Bad;
-    result.complaint = nameOfCharacter(result.written, i) + " is no part of a dimension";
-    return result;
-  }
 
-  const DimensionParts parts = parseDimension(dimension);
-  if (!parts.hasEntry) return result;  // nothing but minus signs, or nothing at all
-  result.entry = entryValue(parts);
-  if (!std::isfinite(result.entry)) {
-    result.kind = ListLine::Kind::Bad;
-    result.complaint = "a number too large to hold";
-    return result;
-  }
-  result.kind = ListLine::Kind::Entry;
+  WrittenLength written = readWrittenLength(body);
+  const auto take = [&](double entry) {
+    result.kind = ListLine::Kind::Entry;
+    result.entry = entry;
+  };
   if (result.hasFigures) {
-    std::string half;
-    appendEntryHalf(half, result.entry);
-    result.figuresMatch = figures.starts_with(half);
+    // footinch's own line: its figures tell which reading made them, the
+    // machine's (a record of keys typed, 5'-9 or 1'2'3) or the written one (a
+    // list's output, 5'-9"). A line whose figures neither gives was edited,
+    // and is read as written.
+    const auto figuresAre = [&](double entry) {
+      std::string half;
+      appendEntryHalf(half, entry);
+      return figures.starts_with(half);
+    };
+    const bool readsAsWritten = written.kind == WrittenLength::Kind::Length;
+    std::optional<double> machine;
+    if (readsAsWritten && written.machineNotation) {
+      machine = written.entry;
+    } else if (const DimensionParts parts = parseDimension(dimensionCharacters(result.written));
+               parts.hasEntry && std::isfinite(entryValue(parts))) {
+      machine = entryValue(parts);
+    }
+    const bool same = readsAsWritten && machine && *machine == written.entry &&
+                      std::signbit(*machine) == std::signbit(written.entry);
+    if (readsAsWritten && (same || figuresAre(written.entry))) {
+      take(written.entry);
+      result.figuresMatch = same ? figuresAre(written.entry) : true;
+      return result;
+    }
+    if (machine && figuresAre(*machine)) {
+      take(*machine);
+      result.figuresMatch = true;
+      return result;
+    }
+  }
+  switch (written.kind) {
+    case WrittenLength::Kind::Nothing:
+      break;
+    case WrittenLength::Kind::Length:
+      take(written.entry);
+      break;
+    case WrittenLength::Kind::Refused:
+      result.kind = ListLine::Kind::Bad;
+      result.complaint = written.column == 0 ? std::move(written.complaint)
+                                             : "column " + std::to_string(written.column) + ": " +
+                                                   written.complaint;
+      break;
   }
   return result;
 }
 
 void appendTapeText(std::string& out, std::string_view written, double entry, double total,
                     std::string_view comment) {
-  const std::size_t start = out.size();
   out += written;
-  if (out.size() - start < kWrittenColumns) out.resize(start + kWrittenColumns, ' ');
+  const std::size_t columns = columnsOf(written);
+  if (columns < kWrittenColumns) out.append(kWrittenColumns - columns, ' ');
   out += kFigures;
   appendEntryHalf(out, entry);
   appendTotalHalf(out, total);

@@ -1,12 +1,12 @@
-// Adding up a list: each line of a list (or each argument) read as a dimension
-// by the machine's own parser and tape arithmetic, and the tape written out as
-// text lines or CSV rows. The same text lines make the tape record of a
-// full-screen session.
+// Adding up a list: each line of a list (or each argument) read as a length
+// as people write it, added by the machine's own tape arithmetic, and the
+// tape written out as text lines or CSV rows. The same text lines make the
+// tape record of a full-screen session.
 //
 // A text line is the dimension as written, padded to 20 columns, "#= ", the
 // 33 columns of the tape line as the screen shows it, and "  # " and the
-// comment when there is one. Read back, "#=" and what follows it up to the
-// next "#" are ignored, so the output is itself a valid list.
+// comment when there is one. Read back, the figures after "#=" tell which
+// reading made them, so the output is itself a valid list.
 #pragma once
 
 #include <ctime>
@@ -21,18 +21,23 @@ struct ListLine {
     NoEntry,  // empty, minus signs only, or a comment only: copied as it is
     Entry,
     Restart,  // C or c alone: the totals begin again from 0
-    Bad,      // a character that is no part of a dimension, or a number too large
+    Bad,      // no reading, or two: refused
   };
   Kind kind = Kind::NoEntry;
   std::string_view written;  // the dimension as written, without blanks at its ends
   std::string_view comment;  // the comment's text without blanks at its ends; empty when none
   double entry = 0;          // for Entry: the value the machine's tape stores
-  // footinch's own line: it carries "#=" and the tape line's figures.
+  // footinch's own line: it carries "#=" and the tape line's figures. Where
+  // the machine's reading of its dimension characters and the written
+  // reading differ, the one whose tape line the figures show is taken; where
+  // neither is (the line was edited), the line is read as hand-written.
   bool hasFigures = false;
   // For Entry with figures: the entry half of the figures is the tape line of
   // `entry` (so the figures were made from this reading of the line).
   bool figuresMatch = false;
-  std::string complaint;  // for Bad: what is wrong, naming the character
+  // For Bad: "column N: " and what is wrong, naming the character, or both
+  // readings and how to write the one meant.
+  std::string complaint;
 };
 
 ListLine readListLine(std::string_view line);

@@ -1,8 +1,8 @@
 // A length as a person writes it in a list, an argument or a paste: the
 // machine's own notation (3-1/4, 6'3-1/2) and the written forms of drawings,
-// trade books and calculators (5' 3 1/2", 5'-9", 4½, 5 ft 3 in). A line that
-// can mean two things, or nothing, is refused with the reason; it is never
-// read as a figure nobody meant.
+// trade books and calculators (5' 3 1/2", 5'-9", 4½, 5 ft 3 in, 333 mm,
+// 4 @ 2'11-3/4). A line that can mean two things, or nothing, is refused with
+// the reason; it is never read as a figure nobody meant.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +24,9 @@ struct WrittenLength {
   // typed key by key (5' 3 1/2" gives 5'3-1/2); empty for a count or a
   // metric length, which have none.
   std::string notation;
+  // For Length: the text is written in the machine's notation as it stands,
+  // so the machine's keys would read it to the same entry.
+  bool machineNotation = false;
   // For Refused: the column (from 1, one a character) where the reading
   // fails, and what is wrong: the character, or both readings and how to
   // write the one meant.
@@ -32,7 +35,12 @@ struct WrittenLength {
 };
 
 // Reads one hand-written length (without a comment, a line end or the
-// figures of footinch's own lines).
+// figures of footinch's own lines). Blanks at its ends are nothing; columns
+// count from the start of `text`.
 WrittenLength readWrittenLength(std::string_view text);
+
+// The same reader without its short way for lines already in the machine's
+// notation: the two must agree on every line.
+WrittenLength readWrittenLengthInFull(std::string_view text);
 
 }  // namespace footinch

@@ -34,7 +34,7 @@ constexpr auto kInfoRows = std::to_array<InfoRow>({
     {16, true, "A running total after every entry, on a tape of up to 38 lines"},
     {17, true, "Every entry and total in feet, inches and sixteenths, reduced"},
     {18, true, "Subtraction by a leading minus, with negative figures in red"},
-    {19, true, "No files, no settings: it reads the keyboard and writes the screen"},
+    {19, true, "Lists added up as written, the tape kept in a file; no settings"},
     {22, false, "No qualifications are claimed: the figures follow fixed rounding rules,"},
     {23, false, "and footinch is checked against those rules by its automated tests."},
     {28, false, "Documentation and problem reports"},

@@ -11,6 +11,7 @@
 
 #include "console/screen_layout.h"
 #include "control/command_line.h"
+#include "dimension/written_length.h"
 #include "support/calculator_run.h"
 
 namespace footinch {
@@ -59,12 +60,15 @@ INSTANTIATE_TEST_SUITE_P(
         good("", K::NoEntry, "", ""), good(" \t ", K::NoEntry, "", ""),
         good("# cut list", K::NoEntry, "", "cut list"), good("--", K::NoEntry, "--", ""),
         good(" - - # x ", K::NoEntry, "- -", "x"), good("#=  0' 3- 0/16\"", K::NoEntry, "", ""),
-        // Blanks and tabs inside a dimension are ignored.
+        // Hand-written lines, read as their writer meant.
         good("6' 3-1/2", K::Entry, "6' 3-1/2", "", 75.5),
-        good("\t6'3 - 1/2 \t# door header ", K::Entry, "6'3 - 1/2", "door header", 75.5),
+        good("\t5' 3 1/2\" \t# door header ", K::Entry, "5' 3 1/2\"", "door header", 63.5),
         good("-2'1", K::Entry, "-2'1", "", -25), good("3-1/4\"", K::Entry, "3-1/4\"", "", 3.25),
-        good("'", K::Entry, "'", "", 0), good("0.1'", K::Entry, "0.1'", "", 1.2000000178813934),
-        // footinch's own figures are ignored up to the comment after them.
+        good("0.1'", K::Entry, "0.1'", "", 1.2000000178813934),
+        good("6ft", K::Entry, "6ft", "", 72), good("6\u2032", K::Entry, "6\u2032", "", 72),
+        good("4\u00BD # half", K::Entry, "4\u00BD", "half", 4.5),
+        good("4 @ 2'", K::Entry, "4 @ 2'", "", 96),
+        // footinch's own figures are left out up to the comment after them.
         good("6'3-1/2              #=     6' 3- 1/ 2\"       6' 3- 1/ 2\"  # door header", K::Entry,
              "6'3-1/2", "door header", 75.5),
         good("6'3-1/2 #= anything but a hash", K::Entry, "6'3-1/2", "", 75.5),
@@ -72,44 +76,123 @@ INSTANTIATE_TEST_SUITE_P(
         // C alone starts a new tape.
         good("C", K::Restart, "C", ""), good(" c ", K::Restart, "c", ""),
         good("C # next wall", K::Restart, "C", "next wall"),
-        // Bad lines name the character, or the number too large to hold.
-        LineCase{"3x", K::Bad, "3x", "", 0, "'x' is no part of a dimension"},
-        LineCase{"6ft # x", K::Bad, "6ft", "x", 0, "'f' is no part of a dimension"},
-        LineCase{"CC", K::Bad, "CC", "", 0, "'C' is no part of a dimension"},
-        LineCase{"3C", K::Bad, "3C", "", 0, "'C' is no part of a dimension"},
-        LineCase{"6+2", K::Bad, "6+2", "", 0, "'+' is no part of a dimension"},
-        LineCase{"6\xe2\x80\xb2", K::Bad, "6\xe2\x80\xb2", "", 0,
-                 "'\xe2\x80\xb2' (U+2032) is no part of a dimension"},
-        LineCase{"3\r", K::Bad, "3\r", "", 0, "the control character 13 is no part of a dimension"},
-        LineCase{"3\xff", K::Bad, "3\xff", "", 0, "the byte 0xFF is no part of a dimension"},
-        LineCase{kNines39, K::Bad, kNines39, "", 0, "a number too large to hold"},
+        // Refused lines name the column (a character a column, a tab too)
+        // and the character, or both readings and how to write each.
+        LineCase{"\t6'3 - 1/2 # door header", K::Bad, "6'3 - 1/2", "door header", 0,
+                 "column 6: two readings: one length, or 1/2 taken off 6'3; write -1/2 on a line "
+                 "of its own to take it off, or 6'3 1/2 for one length"},
+        LineCase{"  5'-9", K::Bad, "5'-9", "", 0,
+                 "column 5: two readings: 5' 9\", or 5' and 9/16\" as the machine's keys read "
+                 "it; write 5' 9\" for the first, 5'-9/16 for the second"},
+        LineCase{"1'2'3", K::Bad, "1'2'3", "", 0, "column 4: a second foot mark"},
+        LineCase{"'", K::Bad, "'", "", 0, "column 1: a mark with no number before it"},
+        LineCase{"3x", K::Bad, "3x", "", 0, "column 2: a count with no length after it"},
+        LineCase{"6yd # x", K::Bad, "6yd", "x", 0, "column 2: 'yd' is no part of a dimension"},
+        LineCase{"CC", K::Bad, "CC", "", 0, "column 1: 'CC' is no part of a dimension"},
+        LineCase{"3C", K::Bad, "3C", "", 0, "column 2: 'C' is no part of a dimension"},
+        LineCase{"6+2", K::Bad, "6+2", "", 0, "column 2: '+' is no part of a dimension"},
+        LineCase{"\u00BD\u00BD+", K::Bad, "\u00BD\u00BD+", "", 0,
+                 "column 2: '\u00BD' (U+00BD) out of place"},
+        LineCase{"3\r", K::Bad, "3\r", "", 0,
+                 "column 2: the control character 13 is no part of a dimension"},
+        LineCase{"3\xff", K::Bad, "3\xff", "", 0,
+                 "column 2: the byte 0xFF is no part of a dimension"},
+        LineCase{kNines39, K::Bad, kNines39, "", 0, "column 1: a number too large to hold"},
         LineCase{"-" + kNines39 + "'", K::Bad, "-" + kNines39 + "'", "", 0,
-                 "a number too large to hold"},
+                 "column 2: a number too large to hold"},
         LineCase{kNines39 + "/" + kNines39, K::Bad, kNines39 + "/" + kNines39, "", 0,
-                 "a number too large to hold"},
-        // An infinite denominator leaves a finite value, as on the machine.
-        good("1/" + kNines39, K::Entry, "1/" + kNines39, "", 0),
+                 "column 1: a number too large to hold"},
+        // Wherever it stands: an infinite denominator too.
+        LineCase{"1/" + kNines39, K::Bad, "1/" + kNines39, "", 0,
+                 "column 3: a number too large to hold"},
         // 38 digits still fit single precision.
         good(std::string(38, '9'), K::Entry, std::string(38, '9'), "",
              static_cast<double>(static_cast<float>(1e38)))));
 
+// The text line footinch writes for `written` with the entry `entry`, without
+// its line end, as the list's output and the tape record have it.
+std::string ownLine(std::string_view written, double entry) {
+  std::string line;
+  appendTapeText(line, written, entry, entry, {});
+  line.pop_back();
+  return line;
+}
+
+double machineEntry(const char* keys) {
+  const testing::CalculatorRun run(std::string(keys) + "\r");
+  return run.tape().entries[1];
+}
+
+// footinch's own lines: the figures pick the reading that made them, and an
+// edited line, whose figures neither reading gives, is read as written.
+struct OwnLineCase {
+  std::string line;
+  ListLine::Kind kind;
+  double entry;
+  bool figuresMatch;
+};
+
+void PrintTo(const OwnLineCase& c, std::ostream* os) { *os << '"' << c.line << '"'; }
+
+class ReadOwnLine : public ::testing::TestWithParam<OwnLineCase> {};
+
+TEST_P(ReadOwnLine, TakesTheReadingItsFiguresShow) {
+  const OwnLineCase& c = GetParam();
+  const ListLine read = readListLine(c.line);
+  EXPECT_TRUE(read.hasFigures);
+  EXPECT_EQ(read.kind, c.kind) << read.complaint;
+  EXPECT_EQ(read.figuresMatch, c.figuresMatch);
+  if (c.kind == K::Entry) {
+    EXPECT_EQ(read.entry, c.entry);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReadOwnLine,
+    ::testing::Values(
+        // A record of keys typed on the machine.
+        OwnLineCase{ownLine("5'-9", machineEntry("5'-9")), K::Entry, 60.5625, true},
+        OwnLineCase{ownLine("1'2'3", 27), K::Entry, 27, true},
+        OwnLineCase{ownLine("--5", -5), K::Entry, -5, true},
+        OwnLineCase{ownLine("3-1/0.5", 5), K::Entry, 5, true},
+        // The output of a hand-written list.
+        OwnLineCase{ownLine("5'-9\"", 69), K::Entry, 69, true},
+        OwnLineCase{ownLine("5' 3 1/2\"", 63.5), K::Entry, 63.5, true},
+        OwnLineCase{ownLine("1/2'", 6), K::Entry, 6, true},
+        OwnLineCase{ownLine("4 @ 2'", 96), K::Entry, 96, true},
+        OwnLineCase{ownLine("6'3-1/2", 75.5), K::Entry, 75.5, true},
+        // The machine's reading of 5'-9" (the double quote skipped) is its own.
+        OwnLineCase{ownLine("5'-9\"", 60.5625), K::Entry, 60.5625, true},
+        // Edited lines: read as written, the figures no longer theirs.
+        OwnLineCase{ownLine("6'3-1/2", 87.5), K::Entry, 75.5, false},
+        OwnLineCase{ownLine("1/2'", 24.5), K::Entry, 6, false},
+        OwnLineCase{ownLine("5'-9", 12), K::Bad, 0, false},
+        OwnLineCase{ownLine("1'2'3", 14), K::Bad, 0, false},
+        OwnLineCase{"6'3-1/2 #= anything", K::Entry, 75.5, false}));
+
 // ---- the figures are the machine's ------------------------------------------
 
-// Runs each group of lines on the machine and as a list; every text line's
-// figures must be the cells the machine shows for the same line.
+// Runs each group of hand-written lines as a list, and their notation typed
+// on the machine; every text line's figures must be the cells the machine
+// shows for the same length, the written form padded by its columns.
 TEST(ListFigures, AreTheMachinesTapeLines) {
   const std::vector<std::vector<std::string>> groups = {
       {"3", "3-1/4", "4'", "6'3-1/2", "2.125'", "-6'3-1/2"},
       {"1-1/3", "2-5/32", "1/32", "0.7'", "0.99", "11.97", "5'11-31/32", "-0", "-1/32",
        "9999'11-15/16", "-9999'11-15/16", "-9999'11-15/16", "10000'"},
-      {"5'6",   "6'3\"", "3-",      "3-1",    "3-/4",   "6'-3",   "3-1'", "1'2'3",
-       "1/2/4", "3-1/0", "3-1/0.5", "1.2.3",  "'",      ".",      "--5",  "1-1/3",
-       "1-1/3", "1-1/3", "-1-1/3",  "-1-1/3", "-1-1/3", "-1-1/3", "0.1'"},
+      {"5'6", "6'3\"", "3-1", "3-8", "1-1/3", "1-1/3", "1-1/3", "-1-1/3", "-1-1/3", "-1-1/3",
+       "-1-1/3", "0.1'"},
+      {"5' 3 1/2\"", "5'-9\"", "4\u00BD", "1/2'", "3 1/2'", "16 feet, 6 inches", "-12'-0",
+       "8'-9 \u00BE\"", "1\u2032 -2\u2033", "1/5'", "- 1/8"},
       {"201326608", "-16777219'1", "1'"},
   };
   for (const std::vector<std::string>& group : groups) {
     std::string keys;
-    for (const std::string& line : group) keys += line + "\r";
+    for (const std::string& line : group) {
+      const WrittenLength read = readWrittenLength(line);
+      ASSERT_FALSE(read.notation.empty()) << line;
+      keys += read.notation + "\r";
+    }
     const testing::CalculatorRun machine(keys);
 
     ListAdder adder(ListAdder::Format::Text);
@@ -118,7 +201,9 @@ TEST(ListFigures, AreTheMachinesTapeLines) {
       ASSERT_TRUE(adder.add(group[i], out, complaint)) << complaint;
       const std::size_t figures = out.find("#= ");
       ASSERT_NE(figures, std::string::npos) << out;
-      EXPECT_EQ(figures, std::max<std::size_t>(group[i].size(), 20)) << out;
+      // The written form as it stands, then blanks up to the figures.
+      EXPECT_EQ(out.substr(0, group[i].size()), group[i]);
+      EXPECT_EQ(out.find_first_not_of(' ', group[i].size()), figures) << out;
       const std::string shown = out.substr(figures + 3, out.size() - figures - 4);
       EXPECT_GE(shown.size(), 33u);
       // The screen shows the part up to column 80 on the slot's own row.
@@ -131,6 +216,39 @@ TEST(ListFigures, AreTheMachinesTapeLines) {
           << "line " << group[i] << " in slot " << slot;
     }
   }
+}
+
+// Keys typed on the machine, however lenient its reading (marks out of
+// order, a second point), recorded with their figures, read back to the
+// same figures: the record's lines are the list's own.
+TEST(ListFigures, ARecordOfTypedKeysReadsBackToItsFigures) {
+  const std::vector<std::string> typed = {"3-",    "3-/4",  "6'-3",    "3-1'",  "1'2'3",
+                                          "1/2/4", "3-1/0", "3-1/0.5", "1.2.3", "'",
+                                          ".",     "--5",   "1/2'",    "5'-9",  "1'0.3-5/7"};
+  std::string keys;
+  for (const std::string& line : typed) keys += line + "\r";
+  const testing::CalculatorRun machine(keys);
+  ListAdder adder(ListAdder::Format::Text);
+  for (std::size_t i = 0; i < typed.size(); ++i) {
+    const Tape& tape = machine.tape();
+    std::string record;
+    appendTapeText(record, typed[i], tape.entries[i + 1], tape.totals[i + 1], {});
+    std::string out, complaint;
+    ASSERT_TRUE(adder.add(std::string_view(record).substr(0, record.size() - 1), out, complaint))
+        << typed[i] << ": " << complaint;
+    EXPECT_EQ(out, record);
+  }
+}
+
+// The written form is padded to 20 columns by its characters, not its bytes.
+TEST(ListFigures, TheWrittenFormIsPaddedByItsColumns) {
+  std::string out;
+  appendTapeText(out, "4\u00BD", 4.5, 4.5, {});
+  EXPECT_EQ(out, "4\u00BD                  #=     0' 4- 1/ 2\"       0' 4- 1/ 2\"\n");
+  out.clear();
+  appendTapeText(out, "8\u2032-9 \u00BE\u2033", 105.75, 105.75, "wall");
+  EXPECT_EQ(out,
+            "8\u2032-9 \u00BE\u2033             #=     8' 9- 3/ 4\"       8' 9- 3/ 4\"  # wall\n");
 }
 
 TEST(ListFigures, TheHelpExamplesAsText) {
@@ -181,7 +299,7 @@ TEST(ListAdder, CopiesWhatMakesNoEntryAndStartsAgainAtC) {
             "1/2                 #=     0' 0- 1/ 2\"       0' 0- 1/ 2\"\n"
             "c\n"
             "1/4                 #=     0' 0- 1/ 4\"       0' 0- 1/ 4\"\n");
-  EXPECT_EQ(complaints, std::vector<std::string>{"'x' is no part of a dimension"});
+  EXPECT_EQ(complaints, std::vector<std::string>{"column 2: a count with no length after it"});
 }
 
 // footinch < out.txt gives out.txt again, and an edited saved tape is totalled afresh.

@@ -244,10 +244,14 @@ const std::string kCutListAdded =
     "1/3                 #=     0' 0- 5/16\"       0' 0-11/16\"\n"
     "1/3                 #=     0' 0- 5/16\"       0' 1- 0/16\"\n";
 
+const std::string kLumberRefused =
+    "footinch: line 5: column 1: 2 x 4 names a size of lumber or sheet, not a length: for 2 "
+    "pieces of 4 inches write 2 @ 4\n";
+
 TEST(AddingUpAList, FromStandardInputWithABadLine) {
   const Finished f = addUp({}, kCutList);
   EXPECT_EQ(f.out, kCutListAdded);
-  EXPECT_EQ(f.err, "footinch: line 5: 'x' is no part of a dimension\n");
+  EXPECT_EQ(f.err, kLumberRefused);
   EXPECT_EQ(f.status, 1);
 }
 
@@ -260,7 +264,7 @@ TEST(AddingUpAList, LinesEndingInCrLfAddUpAsLinesEndingInLf) {
   }
   const Finished f = addUp({}, crlf + "\r");
   EXPECT_EQ(f.out, kCutListAdded);
-  EXPECT_EQ(f.err, "footinch: line 5: 'x' is no part of a dimension\n");
+  EXPECT_EQ(f.err, kLumberRefused);
   EXPECT_EQ(f.status, 1);
 }
 
@@ -270,11 +274,12 @@ TEST(AddingUpAList, AByteOrderMarkBeforeTheFirstLineIsNoPartOfIt) {
   const std::string mark = "\xEF\xBB\xBF";
   const Finished f = addUp({}, mark + kCutList);
   EXPECT_EQ(f.out, kCutListAdded);
-  EXPECT_EQ(f.err, "footinch: line 5: 'x' is no part of a dimension\n");
+  EXPECT_EQ(f.err, kLumberRefused);
 
   const Finished second = addUp({}, "3\n" + mark + "3\n");
   EXPECT_EQ(second.status, 1);
-  EXPECT_EQ(second.err, "footinch: line 2: '\xEF\xBB\xBF' (U+FEFF) is no part of a dimension\n");
+  EXPECT_EQ(second.err,
+            "footinch: line 2: column 1: '\xEF\xBB\xBF' (U+FEFF) is no part of a dimension\n");
 }
 
 TEST(AddingUpAList, ItsOutputReadBackIsTheSameOutput) {
@@ -287,7 +292,7 @@ TEST(AddingUpAList, ItsOutputReadBackIsTheSameOutput) {
 }
 
 TEST(AddingUpAList, FromArgumentsNamingTheBadOnesByPosition) {
-  const Finished f = addUp({"--csv", "6'3-1/2", "-2'1", "6ft", "--", "C", "1/3"});
+  const Finished f = addUp({"--csv", "6'3-1/2", "-2'1", "6yd", "--", "C", "1/3"});
   EXPECT_EQ(f.out,
             "input,entry_inches,total_inches,entry,total,comment\r\n"
             "6'3-1/2,75.5,75.5,\"6' 3- 1/ 2\"\"\",\"6' 3- 1/ 2\"\"\",\r\n"
@@ -295,7 +300,7 @@ TEST(AddingUpAList, FromArgumentsNamingTheBadOnesByPosition) {
             "C,,,,,\r\n"
             "1/3,0.3333333333333333,0.3333333333333333,\"0' 0- 5/16\"\"\",\"0' 0- 5/16\"\"\",\r\n");
   // After the first dimension "--" is one more argument: minus signs only, no entry.
-  EXPECT_EQ(f.err, "footinch: argument 4: 'f' is no part of a dimension\n");
+  EXPECT_EQ(f.err, "footinch: argument 4: column 2: 'yd' is no part of a dimension\n");
   EXPECT_EQ(f.status, 1);
 
   const Finished fine = addUp({"--", "-3-1/4", "-.5"});
@@ -307,7 +312,7 @@ TEST(AddingUpAList, ANumberTooLargeMakesNoEntry) {
   const std::string huge(39, '9');
   const Finished f = addUp({}, "3\n" + huge + "\n-1\n");
   EXPECT_EQ(f.status, 1);
-  EXPECT_EQ(f.err, "footinch: line 2: a number too large to hold\n");
+  EXPECT_EQ(f.err, "footinch: line 2: column 1: a number too large to hold\n");
   EXPECT_EQ(f.out, "3                   #=     0' 3- 0/16\"       0' 3- 0/16\"\n" + huge +
                        "\n"
                        "-1                  #= -   0' 1- 0/16\"       0' 2- 0/16\"\n");
@@ -323,6 +328,20 @@ TEST(CommandLine, HelpAndVersionThatCannotBeWrittenSaySo) {
     EXPECT_EQ(f.status, 1) << option;
     EXPECT_EQ(f.err, "footinch: write error: No space left on device\n") << option;
   }
+}
+
+// Lengths as people write them, padded by their columns; a line with two
+// readings is refused with both.
+TEST(AddingUpAList, ReadsLinesAsTheirWritersMeantThem) {
+  const Finished f = addUp({}, "5' 3 1/2\"\n4\u00BD # shelf\n5'-9\n");
+  EXPECT_EQ(f.status, 1);
+  EXPECT_EQ(f.out,
+            "5' 3 1/2\"           #=     5' 3- 1/ 2\"       5' 3- 1/ 2\"\n"
+            "4\u00BD                  #=     0' 4- 1/ 2\"       5' 8- 0/16\"  # shelf\n"
+            "5'-9\n");
+  EXPECT_EQ(f.err,
+            "footinch: line 3: column 3: two readings: 5' 9\", or 5' and 9/16\" as the machine's "
+            "keys read it; write 5' 9\" for the first, 5'-9/16 for the second\n");
 }
 
 // Nothing is reported as success that was not written.
@@ -556,7 +575,8 @@ TEST(TapeRecord, KeepsEveryConfirmedEntryThroughASigkill) {
   PtyTerminal t(options);
   ASSERT_TRUE(started(t));
 
-  const std::vector<std::string> typed = {"6'3-1/2", "-2'1", "1-1/3"};
+  // -1'2'1, a mark out of order, is -2'1 on the machine, and so in the record.
+  const std::vector<std::string> typed = {"6'3-1/2", "-1'2'1", "1-1/3"};
   std::vector<std::string> shown;
   for (const std::string& line : typed) {
     typeEntry(t, line);
