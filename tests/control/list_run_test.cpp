@@ -134,12 +134,12 @@ const std::string k3Then4 = k3 + "4                   #=     0' 4- 0/16\"       
 
 // A list with a byte order mark, CR LF line ends, a comment, a refused line
 // and a last line without its line end.
-const std::string kList = "\xEF\xBB\xBF# wall\r\n6'3-1/2 # header\r\n3x\n\n-2'1\r\nC\n1/3";
+const std::string kList = "\xEF\xBB\xBF# wall\r\n6'3-1/2 # header\r\n3q\n\n-2'1\r\nC\n1/3";
 
 TEST(ListRunReading, GivesTheSameOutputHoweverTheReadsSplitTheInput) {
   const Outcome whole = addUpInput({{kList}});
   EXPECT_EQ(whole.status, 1);
-  EXPECT_EQ(whole.err, "footinch: line 3: 'x' is no part of a dimension\n");
+  EXPECT_EQ(whole.err, "footinch: line 3: column 2: 'q' is no part of a dimension\n");
   EXPECT_TRUE(whole.out.starts_with("# wall\n6'3-1/2 ")) << whole.out;
   EXPECT_TRUE(
       whole.out.ends_with("\nC\n1/3                 #=     0' 0- 5/16\"       0' 0- 5/16\"\n"))
@@ -212,8 +212,8 @@ TEST(ListRunLongLines, TheLongestLineIsRead) {
 // added or copied; the lines after it are read and numbered as always.
 TEST(ListRunLongLines, ALongerLineIsRefusedOnceAndSkipped) {
   const std::string skipped = "footinch: line 2: longer than 65536 bytes, skipped\n";
-  const std::string after = "4                   #=     0' 4- 0/16\"       0' 8- 0/16\"\n4x\n";
-  const std::string bad = "footinch: line 4: 'x' is no part of a dimension\n";
+  const std::string after = "4                   #=     0' 4- 0/16\"       0' 8- 0/16\"\n4q\n";
+  const std::string bad = "footinch: line 4: column 2: 'q' is no part of a dimension\n";
   struct Case {
     std::string name, longLine;
   };
@@ -226,7 +226,7 @@ TEST(ListRunLongLines, ALongerLineIsRefusedOnceAndSkipped) {
   for (const Case& c : cases) {
     for (const std::size_t size : {std::size_t{1000}, std::size_t{65536}, std::size_t{1} << 22}) {
       SCOPED_TRACE(c.name + " in reads of " + std::to_string(size));
-      EXPECT_EQ(addUpInput(inReadsOf("4\n" + c.longLine + "\n4\n4x\n", size)),
+      EXPECT_EQ(addUpInput(inReadsOf("4\n" + c.longLine + "\n4\n4q\n", size)),
                 (Outcome{1, k4 + after, skipped + bad}));
       // The last line, without its line end.
       EXPECT_EQ(addUpInput(inReadsOf("4\n" + c.longLine, size)), (Outcome{1, k4, skipped}));
@@ -295,7 +295,7 @@ TEST(ListRunWriting, ATerminalGetsEachLineAsSoonAsItIsRead) {
     SCOPED_TRACE(terminal ? "terminal" : "file");
     ScriptedWorld world;
     world.terminal = terminal;
-    world.in.reads = {{"3\n"}, {"4x\n"}, {"4\n"}};
+    world.in.reads = {{"3\n"}, {"4q\n"}, {"4\n"}};
     std::string both;  // standard output and error as a terminal shows them
     world.out.transcript = world.err.transcript = &both;
     std::vector<std::string> shownAtRead;
@@ -306,8 +306,8 @@ TEST(ListRunWriting, ATerminalGetsEachLineAsSoonAsItIsRead) {
       // The refused line's copy comes before what is said of it.
       EXPECT_EQ(shownAtRead,
                 (std::vector<std::string>{
-                    "", k3, k3 + "4x\nfootinch: line 2: 'x' is no part of a dimension\n",
-                    k3 + "4x\nfootinch: line 2: 'x' is no part of a dimension\n" +
+                    "", k3, k3 + "4q\nfootinch: line 2: column 2: 'q' is no part of a dimension\n",
+                    k3 + "4q\nfootinch: line 2: column 2: 'q' is no part of a dimension\n" +
                         k3Then4.substr(k3.size())}));
     } else {
       EXPECT_EQ(world.out.calls, 1);
@@ -336,11 +336,11 @@ TEST(ListRunArguments, ARefusedArgumentThatNamesAFileGetsTheWayToAddItUp) {
       runOn(world, dimensions({"cuts.txt", "my cuts.txt", "3", "nuts.txt"}), RunKind::AddArguments);
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err,
-            "footinch: argument 1: 'c' is no part of a dimension\n"
+            "footinch: argument 1: column 1: 'cuts' is no part of a dimension\n"
             "footinch: to add up the lines of the file cuts.txt: footinch < cuts.txt\n"
-            "footinch: argument 2: 'm' is no part of a dimension\n"
+            "footinch: argument 2: column 1: 'my' is no part of a dimension\n"
             "footinch: to add up the lines of the file my cuts.txt: footinch < 'my cuts.txt'\n"
-            "footinch: argument 4: 'n' is no part of a dimension\n");
+            "footinch: argument 4: column 1: 'nuts' is no part of a dimension\n");
 }
 
 TEST(ListRunArguments, AShellWordReadsBackAsItStands) {

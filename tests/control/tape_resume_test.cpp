@@ -78,8 +78,8 @@ TEST(LastSession, IsRefusedForALineFootinchDidNotWriteWhole) {
       {"figures of another dimension",
        kHeader + "1234567'            #=     0' 6- 0/16\"       0' 6- 0/16\"\n",
        "line 2: the figures are not those of \"1234567'\""},
-      {"a character of no dimension", kHeader + line("3", 3, 3) + "6ft #= 1\n",
-       "line 3: 'f' is no part of a dimension"},
+      {"a character of no dimension", kHeader + line("3", 3, 3) + "6q #= 1\n",
+       "line 3: column 2: 'q' is no part of a dimension"},
       {"figures without a dimension", kHeader + "    #=     0' 6- 0/16\"       0' 6- 0/16\"\n",
        "line 2: figures without a dimension"},
   };

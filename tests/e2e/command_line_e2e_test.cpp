@@ -508,7 +508,9 @@ TEST(AddingUpAList, AMinusAloneIsStandardInputAndAFileNameGetsAHint) {
 TEST(AddingUpAList, TotalGivesEachTapesTotalAlone) {
   const Finished f = addUp({"--total"}, kCutList);
   EXPECT_EQ(f.out, "4' 5- 3/ 4\"\n0' 1- 0/16\"\n");
-  EXPECT_EQ(f.err, "footinch: line 5: 'x' is no part of a dimension\n");
+  EXPECT_EQ(f.err,
+            "footinch: line 5: column 1: 2 x 4 names a size of lumber or sheet, not a length: "
+            "for 2 pieces of 4 inches write 2 @ 4\n");
   EXPECT_EQ(f.status, 1);
 }
 
