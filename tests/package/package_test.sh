@@ -4,11 +4,14 @@
 #   package_test.sh contents BUILD_DIR DEB_DIR SOURCE_DIR VERSION
 #                                                 what it holds and declares
 #   package_test.sh lintian BUILD_DIR DEB_DIR    lintian has nothing to say
-# A tool this needs that is missing skips the test (status 77).
+# A tool this needs that is missing skips the test (status 77), with the
+# reason; a package not built for want of a tool skips the tests that read it,
+# giving the same reason, rather than failing them.
 set -u
 mode=$1
 build_dir=$2
 deb_dir=$3
+skipped=$deb_dir.skipped
 failed=0
 fail() {
   echo "FAILED: $*"
@@ -16,14 +19,18 @@ fail() {
 }
 need() {
   for tool; do
-    command -v "$tool" > /dev/null || { echo "$tool is not installed"; exit 77; }
+    command -v "$tool" > /dev/null && continue
+    echo "$tool is not installed"
+    [ "$mode" != build ] || echo "$tool is not installed" > "$skipped"
+    exit 77
   done
 }
+[ "$mode" = build ] || [ ! -f "$skipped" ] || { echo "no package built: $(cat "$skipped")"; exit 77; }
 
 case $mode in
   build)
+    rm -rf "$deb_dir" "$skipped"
     need cpack dpkg-deb dpkg-shlibdeps file
-    rm -rf "$deb_dir"
     cpack --config "$build_dir/CPackConfig.cmake" -G DEB -B "$deb_dir" > "$deb_dir.log" 2>&1 ||
       { cat "$deb_dir.log"; exit 1; }
     exit 0
