@@ -56,10 +56,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 expected="./usr/bin/footinch
+./usr/share/bash-completion/completions/footinch
 ./usr/share/doc/footinch/changelog.Debian.gz
 ./usr/share/doc/footinch/copyright
+./usr/share/fish/vendor_completions.d/footinch.fish
 ./usr/share/lintian/overrides/footinch
-./usr/share/man/man1/footinch.1.gz"
+./usr/share/man/man1/footinch.1.gz
+./usr/share/zsh/vendor-completions/_footinch"
 got=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)
 [ "$got" = "$expected" ] || fail "the package holds [$got], not [$expected]"
 dpkg-deb -c "$deb" | awk '$2 != "root/root" { exit 1 }' || fail "a file not owned by root"
@@ -85,6 +88,11 @@ if command -v readelf > /dev/null; then
 fi
 gzip -dc "$work/root/usr/share/man/man1/footinch.1.gz" | cmp -s - "$source_dir/docs/footinch.1" ||
   fail "the man page is not docs/footinch.1"
+for pair in bash-completion/completions/footinch:footinch.bash \
+  fish/vendor_completions.d/footinch.fish:footinch.fish zsh/vendor-completions/_footinch:_footinch; do
+  cmp -s "$work/root/usr/share/${pair%%:*}" "$source_dir/completions/${pair#*:}" ||
+    fail "/usr/share/${pair%%:*} is not completions/${pair#*:}"
+done
 changelog=$work/root/usr/share/doc/footinch/changelog.Debian.gz
 gzip -dc "$changelog" | head -n 1 | grep -qxF "footinch ($version-1) unstable; urgency=medium" ||
   fail "the changelog's entry is not for $version-1"
