@@ -37,8 +37,8 @@ case $mode in
     ;;
   lintian)
     need lintian
-    # Errors and warnings only; lintian's notice about running as root aside.
-    output=$(lintian --tag-display-limit 0 "$deb_dir"/*.deb 2>&1 |
+    # Errors, warnings and pedantic tags; lintian's notice about running as root aside.
+    output=$(lintian --pedantic --tag-display-limit 0 "$deb_dir"/*.deb 2>&1 |
       grep -v '^running with root privileges is not recommended!$')
     [ -z "$output" ] || { echo "$output"; exit 1; }
     exit 0
