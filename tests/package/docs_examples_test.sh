@@ -20,6 +20,7 @@ mkdir "$work/bin" "$work/run"
 ln -s "$footinch" "$work/bin/footinch"
 
 # The page as a reader sees it, as plain text.
+command -v col > /dev/null || { echo "col (bsdextrautils) is not installed"; exit 77; }
 if command -v mandoc > /dev/null; then
   mandoc -Tascii "$page" | col -bx > "$work/page"
 elif command -v man > /dev/null; then
