@@ -111,8 +111,8 @@ package: build
 
 lintian: package
 	@scripts/install-deps lintian
-	@lintian --fail-on error,warning --tag-display-limit 0 $(BUILD)/footinch_*.deb && \
-	  echo "lintian: no error and no warning in" $(BUILD)/footinch_*.deb
+	@lintian --pedantic --fail-on error,warning,pedantic --tag-display-limit 0 $(BUILD)/footinch_*.deb && \
+	  echo "lintian --pedantic: no error, warning or pedantic tag in" $(BUILD)/footinch_*.deb
 
 # make dist: the source tarball footinch-X.Y.Z.tar.gz in $(BUILD)/; make
 # distcheck unpacks it in a temporary folder and runs make test there.

@@ -112,6 +112,9 @@ std::string usageText() {
   }
   text +=
       "  --                  end the options: every argument after it is a dimension\n"
+      "  -                   alone, as an argument: the list on standard input\n"
+      "A long option may be shortened to any start that names it alone (--ver,\n"
+      "--ta FILE); its value may follow an equals sign (--tape=FILE).\n"
       "\n"
       "A dimension is written as it is typed on the machine (6'3-1/2, -2'1, 3-1/4\")\n"
       "or as lengths are written: 5' 3 1/2\", 5'-9\", 1/2', 5 ft 3 in, 333 mm,\n"

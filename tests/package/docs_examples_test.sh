@@ -2,8 +2,8 @@
 # What the documents show is what footinch does when the lines are pasted
 # into sh: each command of the man page's EXAMPLES runs with status 0 and
 # nothing on standard error, and prints exactly the lines shown under it (or
-# writes them to a file); the
-# README's cut list gives the tape the README shows.
+# writes them to a file); so does each README block that begins with
+# "$ footinch ...", and the README's cut list gives the tape the README shows.
 # usage: docs_examples_test.sh footinch.1 README.md FOOTINCH
 set -u
 page=$1
@@ -20,6 +20,7 @@ mkdir "$work/bin" "$work/run"
 ln -s "$footinch" "$work/bin/footinch"
 
 # The page as a reader sees it, as plain text.
+command -v col > /dev/null || { echo "col (bsdextrautils) is not installed"; exit 77; }
 if command -v mandoc > /dev/null; then
   mandoc -Tascii "$page" | col -bx > "$work/page"
 elif command -v man > /dev/null; then
@@ -41,12 +42,25 @@ awk -v dir="$work" '
   shown && /^        / { sub(/^              /, ""); print > (dir "/out" n) }
 ' "$work/page"
 [ -f "$work/cmd1" ] || fail "no example commands found in the man page's EXAMPLES"
+# The README's: a block whose first line is "$ footinch ...", the command,
+# and the block's other lines, what it prints. They become cmdrN and outrN.
+awk -v dir="$work" '
+  /^```/ { inside = !inside; first = inside; shown = 0; next }
+  first && /^\$ footinch / {
+    n++; sub(/^\$ /, ""); print > (dir "/cmdr" n); printf "" > (dir "/outr" n); shown = 1; first = 0; next
+  }
+  { first = 0 }
+  shown { print > (dir "/outr" n) }
+' "$readme"
+[ -f "$work/cmdr1" ] || fail "no example command (a block beginning \"\$ footinch\") found in the README"
 
 # The files the examples read: a tape record such as --tape leaves.
 printf "# footinch 1.0.0, tape of 2026-12-24 09:30\n6'3-1/2\n-1/8\n" > "$work/run/cuts.txt"
 for cmd in "$work"/cmd*; do
   command=$(cat "$cmd")
   out=$work/out${cmd##*/cmd}
+  where="the man page"
+  case $cmd in */cmdr*) where="the README" ;; esac
   case $command in
     # The full-screen machine needs a terminal; the end-to-end tests run it.
     *--tape*) continue ;;
@@ -61,7 +75,7 @@ for cmd in "$work"/cmd*; do
   elif ! cmp -s "$out" "$work/got"; then
     fail "[$command] prints
 $(cat "$work/got")
-and the man page shows
+and $where shows
 $(cat "$out")"
   fi
 done

@@ -13,20 +13,25 @@ failures=0
 # | terminfo entries | packages dpkg has | user id | exit status | the calls
 # logged, ";" between | a line expected on standard error.
 all_tools="cmake g++ make pkg-config dpkg-query id apt-get"
-test_modules="ncursesw gtest gtest_main vterm"
+# What the tests of the documents, the completions and the package run.
+test_tools="mandoc col dpkg-shlibdeps file"
+test_modules="ncursesw gtest gtest_main vterm bash-completion"
 terminals="xterm-16color xterm-direct"
 cases="\
 all there: build runs no dpkg|build|$all_tools|ncursesw||||0||
-all there: test runs no dpkg|test|$all_tools|$test_modules|$terminals|||0||
+all there: test runs no dpkg|test|$all_tools $test_tools|$test_modules|$terminals|||0||
 build asks nothing of the test libraries|build|$all_tools|ncursesw||||0||
-root: an update, then only what is missing|test|$all_tools|ncursesw gtest gtest_main|$terminals||0|0|\
+root: an update, then only what is missing|test|$all_tools $test_tools|ncursesw gtest gtest_main bash-completion|$terminals||0|0|\
 dpkg-query libvterm-dev;apt-get update -q;apt-get install -y -q --no-install-recommends libvterm-dev|
-not root: the exact command, nothing installed|test|$all_tools|ncursesw gtest gtest_main|||1000|1|\
+not root: the exact command, nothing installed|test|$all_tools $test_tools|ncursesw gtest gtest_main bash-completion|||1000|1|\
 dpkg-query libvterm-dev;dpkg-query ncurses-term|\
   sudo apt-get update \&\& sudo apt-get install -y --no-install-recommends libvterm-dev ncurses-term
 dpkg has what the probe missed: nothing installed|build|$all_tools|||libncurses-dev|0|0|\
 dpkg-query libncurses-dev|
-no dpkg: the build goes on and is told what lacks|test|cmake g++ make pkg-config id|ncursesw vterm|$terminals|||0||\
+test: the tools its tests of the documents and the package run|test|$all_tools|ncursesw gtest gtest_main vterm|$terminals||0|0|\
+dpkg-query mandoc;dpkg-query bsdextrautils;dpkg-query bash-completion;dpkg-query dpkg-dev;dpkg-query file;\
+apt-get update -q;apt-get install -y -q --no-install-recommends mandoc bsdextrautils bash-completion dpkg-dev file|
+no dpkg: the build goes on and is told what lacks|test|cmake g++ make pkg-config id $test_tools|ncursesw vterm bash-completion|$terminals|||0||\
 install-deps: not found, and no dpkg here to install: libgtest-dev
 a missing tool is installed too|build|g++ make pkg-config dpkg-query id apt-get|ncursesw|||0|0|\
 dpkg-query cmake;apt-get update -q;apt-get install -y -q --no-install-recommends cmake|

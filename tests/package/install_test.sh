@@ -1,7 +1,7 @@
 #!/bin/sh
 # make install into a DESTDIR under another PREFIX installs the stripped,
-# hardened program, the compressed man page and the copyright, and nothing
-# else; make uninstall then removes exactly those files and the directories
+# hardened program, the compressed man page, the copyright and the shells'
+# completions, and nothing else; make uninstall then removes exactly those files and the directories
 # the install made for them, after one install or two, and leaves what it did
 # not put there.
 # usage: install_test.sh SOURCE_DIR BUILD_DIR
@@ -27,15 +27,20 @@ make_ install-files DESTDIR="$stage" PREFIX=/opt/fi > "$work/out" 2>&1 || {
 }
 
 expected="/opt/fi/bin/footinch
+/opt/fi/share/bash-completion/completions/footinch
 /opt/fi/share/doc/footinch/copyright
-/opt/fi/share/man/man1/footinch.1.gz"
+/opt/fi/share/fish/vendor_completions.d/footinch.fish
+/opt/fi/share/man/man1/footinch.1.gz
+/opt/fi/share/zsh/site-functions/_footinch"
 got=$(cd "$stage" && find . -type f | sed 's/^\.//' | sort)
 [ "$got" = "$expected" ] || fail "installed files: [$got], not [$expected]"
 # The list make uninstall reads names the files where they are, DESTDIR and
 # all, and the directories the install made below DESTDIR, each with a slash
 # at the end.
-made="/opt/ /opt/fi/ /opt/fi/bin/ /opt/fi/share/ /opt/fi/share/doc/ /opt/fi/share/doc/footinch/
-/opt/fi/share/man/ /opt/fi/share/man/man1/"
+made="/opt/ /opt/fi/ /opt/fi/bin/ /opt/fi/share/ /opt/fi/share/bash-completion/
+/opt/fi/share/bash-completion/completions/ /opt/fi/share/doc/ /opt/fi/share/doc/footinch/
+/opt/fi/share/fish/ /opt/fi/share/fish/vendor_completions.d/ /opt/fi/share/man/ /opt/fi/share/man/man1/
+/opt/fi/share/zsh/ /opt/fi/share/zsh/site-functions/"
 listed=$(printf '%s\n' $made "$expected" | sed "s|^|$stage|" | LC_ALL=C sort)
 [ "$(cat "$work/installed")" = "$listed" ] || fail "the install list: [$(cat "$work/installed")]"
 
@@ -60,6 +65,13 @@ gzip -dc "$page" | cmp -s - "$source_dir/docs/footinch.1" || fail "the man page 
 header=$(od -An -tu1 -N9 "$page" | tr -s ' ' | sed 's/^ //')
 [ "${header#31 139 8 * 0 0 0 0 2}" != "$header" ] ||
   fail "the man page's gzip header [$header] has a time stamp or less than the most compression"
+
+# The completions as written, each under the name its shell loads it by.
+for pair in bash-completion/completions/footinch:footinch.bash \
+  fish/vendor_completions.d/footinch.fish:footinch.fish zsh/site-functions/_footinch:_footinch; do
+  cmp -s "$stage/opt/fi/share/${pair%%:*}" "$source_dir/completions/${pair#*:}" ||
+    fail "share/${pair%%:*} is not completions/${pair#*:}"
+done
 
 copyright=$stage/opt/fi/share/doc/footinch/copyright
 head -n 1 "$copyright" |
@@ -107,6 +119,16 @@ uninstall_leaves ".
 ./opt/fi/share
 ./opt/fi/share/man
 ./opt/fi/share/man/man1"
+
+# Under /usr, zsh's completion goes where Debian's zsh looks for those of
+# packages; under any other prefix, to site-functions, as above.
+rm -rf "$stage"
+make_ install-files DESTDIR="$stage" PREFIX=/usr > "$work/out" 2>&1 ||
+  fail "make install-files PREFIX=/usr: $(cat "$work/out")"
+got=$(cd "$stage" && find . -path '*zsh*' -type f)
+[ "$got" = ./usr/share/zsh/vendor-completions/_footinch ] ||
+  fail "under /usr, the zsh completion is installed as [$got]"
+uninstall_leaves "."
 
 # With nothing installed, uninstall says so and succeeds.
 make_ uninstall > "$work/out" 2>&1 || fail "make uninstall with nothing installed fails"

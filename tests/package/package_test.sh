@@ -4,11 +4,14 @@
 #   package_test.sh contents BUILD_DIR DEB_DIR SOURCE_DIR VERSION
 #                                                 what it holds and declares
 #   package_test.sh lintian BUILD_DIR DEB_DIR    lintian has nothing to say
-# A tool this needs that is missing skips the test (status 77).
+# A tool this needs that is missing skips the test (status 77), with the
+# reason; a package not built for want of a tool skips the tests that read it,
+# giving the same reason, rather than failing them.
 set -u
 mode=$1
 build_dir=$2
 deb_dir=$3
+skipped=$deb_dir.skipped
 failed=0
 fail() {
   echo "FAILED: $*"
@@ -16,22 +19,26 @@ fail() {
 }
 need() {
   for tool; do
-    command -v "$tool" > /dev/null || { echo "$tool is not installed"; exit 77; }
+    command -v "$tool" > /dev/null && continue
+    echo "$tool is not installed"
+    [ "$mode" != build ] || echo "$tool is not installed" > "$skipped"
+    exit 77
   done
 }
+[ "$mode" = build ] || [ ! -f "$skipped" ] || { echo "no package built: $(cat "$skipped")"; exit 77; }
 
 case $mode in
   build)
+    rm -rf "$deb_dir" "$skipped"
     need cpack dpkg-deb dpkg-shlibdeps file
-    rm -rf "$deb_dir"
     cpack --config "$build_dir/CPackConfig.cmake" -G DEB -B "$deb_dir" > "$deb_dir.log" 2>&1 ||
       { cat "$deb_dir.log"; exit 1; }
     exit 0
     ;;
   lintian)
     need lintian
-    # Errors and warnings only; lintian's notice about running as root aside.
-    output=$(lintian --tag-display-limit 0 "$deb_dir"/*.deb 2>&1 |
+    # Errors, warnings and pedantic tags; lintian's notice about running as root aside.
+    output=$(lintian --pedantic --tag-display-limit 0 "$deb_dir"/*.deb 2>&1 |
       grep -v '^running with root privileges is not recommended!$')
     [ -z "$output" ] || { echo "$output"; exit 1; }
     exit 0
@@ -49,10 +56,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 expected="./usr/bin/footinch
+./usr/share/bash-completion/completions/footinch
 ./usr/share/doc/footinch/changelog.Debian.gz
 ./usr/share/doc/footinch/copyright
+./usr/share/fish/vendor_completions.d/footinch.fish
 ./usr/share/lintian/overrides/footinch
-./usr/share/man/man1/footinch.1.gz"
+./usr/share/man/man1/footinch.1.gz
+./usr/share/zsh/vendor-completions/_footinch"
 got=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)
 [ "$got" = "$expected" ] || fail "the package holds [$got], not [$expected]"
 dpkg-deb -c "$deb" | awk '$2 != "root/root" { exit 1 }' || fail "a file not owned by root"
@@ -78,6 +88,11 @@ if command -v readelf > /dev/null; then
 fi
 gzip -dc "$work/root/usr/share/man/man1/footinch.1.gz" | cmp -s - "$source_dir/docs/footinch.1" ||
   fail "the man page is not docs/footinch.1"
+for pair in bash-completion/completions/footinch:footinch.bash \
+  fish/vendor_completions.d/footinch.fish:footinch.fish zsh/vendor-completions/_footinch:_footinch; do
+  cmp -s "$work/root/usr/share/${pair%%:*}" "$source_dir/completions/${pair#*:}" ||
+    fail "/usr/share/${pair%%:*} is not completions/${pair#*:}"
+done
 changelog=$work/root/usr/share/doc/footinch/changelog.Debian.gz
 gzip -dc "$changelog" | head -n 1 | grep -qxF "footinch ($version-1) unstable; urgency=medium" ||
   fail "the changelog's entry is not for $version-1"
