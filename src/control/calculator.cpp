@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <variant>
 
 #include "console/screen_layout.h"
 #include "dimension/parser.h"
@@ -58,12 +59,14 @@ void Calculator::startUp() {
 
 void Calculator::mainLoop() {
   while (next_ == Next::Run) {
-    const std::optional<char> key = console_.readKey();
+    const std::optional<KeyOrPaste> key = console_.readKey();
     if (!key) {
       next_ = Next::InputClosed;
       return;
     }
-    state_.lastKey = *key;
+    // A paste is no keys; until the machine reads it, it does nothing.
+    if (!std::holds_alternative<char>(*key)) continue;
+    state_.lastKey = std::get<char>(*key);
     dispatchKey();
   }
 }
