@@ -83,5 +83,24 @@ TEST(FootinchBracketedPaste, EndsAtItsMarkerCutAcrossReads) {
   EXPECT_TRUE(t.running());
 }
 
+// A page waits for a key: a paste on it neither closes it nor reaches the
+// tape or the input line.
+TEST(FootinchBracketedPaste, OnTheHelpPageIsDropped) {
+  PtyTerminal t(footinch());
+  ASSERT_TRUE(started(t));
+  t.type("6'");
+  ASSERT_TRUE(fieldShows(t, "6'"));
+  const auto pageShown = [&] { return t.find("Press any key to continue...").has_value(); };
+  t.type("h");
+  ASSERT_TRUE(t.waitUntil(pageShown, kWait)) << t.dump();
+  t.type(kPasteStart + "3\rq\r4" + kPasteEnd);
+  t.settle(kKeyHandled);
+  EXPECT_TRUE(pageShown()) << t.dump();
+  t.type("x");
+  EXPECT_TRUE(fieldShows(t, "6'"));
+  EXPECT_EQ(tapeLine(t, 1), std::string(layout::kTapeLineWidth, ' '));
+  EXPECT_TRUE(t.running());
+}
+
 }  // namespace
 }  // namespace footinch::e2e
