@@ -10,8 +10,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
+
+#include "console/paste.h"
 
 namespace footinch {
+
+// What readKey gives: the character of one keystroke (0 for a key without
+// one), or text pasted into the terminal, which is no keys.
+using KeyOrPaste = std::variant<char, Paste>;
 
 class Console {
  public:
@@ -35,14 +42,17 @@ class Console {
   // rule, so an overflowing field runs on along the row.
   virtual void writeField(std::string_view text) = 0;
 
-  // Waits for one keystroke. A key with a character gives that character; a
-  // key without one (arrows, function keys, Alt+letter ...) gives character 0.
-  // std::nullopt only when the keyboard is gone (the terminal was closed).
-  virtual std::optional<char> readKey() = 0;
+  // Waits for one keystroke or one paste. A key with a character gives that
+  // character; a key without one (arrows, function keys, Alt+letter ...)
+  // gives character 0; a paste gives its text whole, in the order it came
+  // among the keys. std::nullopt only when the keyboard is gone (the terminal
+  // was closed).
+  virtual std::optional<KeyOrPaste> readKey() = 0;
 
   // Does not wait. "" when no key is waiting, one character for a key with a
-  // character, two for a key without one: 0, then a code naming the key.
-  // std::nullopt only when the keyboard is gone.
+  // character, two for a key without one: 0, then a code naming the key. A
+  // paste is dropped and counts as no key. std::nullopt only when the
+  // keyboard is gone.
   virtual std::optional<std::string> pollKey() = 0;
 
   // Sleeps until a key may be waiting, or at most timeoutMs milliseconds, so

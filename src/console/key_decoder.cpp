@@ -26,6 +26,11 @@ constexpr unsigned char kEightBitCsi = 0x9B;
 // The bytes of an old (X10) mouse report after ESC [ M: button, column, row.
 constexpr int kX10ReportBytes = 3;
 
+// The markers of a bracketed paste: ESC [ 200 ~ before the text (read as a
+// CSI sequence), ESC [ 201 ~ after it.
+constexpr std::string_view kPasteStartBody = "200";
+constexpr std::string_view kPasteEnd = "\x1b[201~";
+
 // A body longer than this is no key; it is still read to its end, not kept.
 constexpr std::size_t kMaxBody = 32;
 
@@ -94,20 +99,21 @@ void KeyDecoder::feed(std::string_view bytes, std::int64_t nowMs) {
   lastByteMs_ = nowMs;
 }
 
-std::optional<Key> KeyDecoder::next(std::int64_t nowMs, bool byteWaiting) {
+std::optional<Decoded> KeyDecoder::next(std::int64_t nowMs, bool byteWaiting) {
   // A waiting byte may be the rest of the sequence however long ago its start
   // was read (the program may have been busy): only a pause with nothing to
   // read ends it.
   if (keys_.empty() && !byteWaiting && msUntilTimeout(nowMs) == 0) timeOut();
   if (keys_.empty()) return std::nullopt;
-  const Key key = keys_.front();
+  Decoded key = std::move(keys_.front());
   keys_.pop_front();
   return key;
 }
 
 std::optional<int> KeyDecoder::msUntilTimeout(std::int64_t nowMs) const {
   if (state_ == State::Ground) return std::nullopt;
-  const std::int64_t left = lastByteMs_ + settings_.escapeDelayMs - nowMs;
+  const int wait = state_ == State::Paste ? kPasteWaitMs : settings_.escapeDelayMs;
+  const std::int64_t left = lastByteMs_ + wait - nowMs;
   return left > 0 ? static_cast<int>(left) : 0;
 }
 
@@ -116,7 +122,7 @@ void KeyDecoder::finish() {
 }
 
 void KeyDecoder::emit(Key key) {
-  keys_.push_back(key);
+  keys_.emplace_back(std::in_place_type<Key>, key);
   reset();
 }
 
@@ -128,6 +134,9 @@ void KeyDecoder::reset() {
   overlong_ = false;
   string_.reset();
   bytesLeft_ = 0;
+  paste_.clear();
+  pasteEndMatched_ = 0;
+  pasteHandedOver_ = false;
 }
 
 void KeyDecoder::take(unsigned char byte) {
@@ -225,6 +234,10 @@ void KeyDecoder::take(unsigned char byte) {
     case State::String:
       takeInString(byte);
       return;
+
+    case State::Paste:
+      takeInPaste(byte);
+      return;
   }
 }
 
@@ -278,6 +291,7 @@ void KeyDecoder::takeInString(unsigned char byte) {
 
 void KeyDecoder::emitCsi(unsigned char final) {
   const bool alt = alt_;
+  if (final == '~' && body_ == kPasteStartBody && !eightBit_) return startPaste();
   if (overlong_ || !isKeyBody(body_)) return emit(unnamed());
   const auto [first, modifier] = firstTwoParameters(body_);
   if (final == '~') return emit(withoutCharacter(tildeKey(first, {modifier, alt})));
@@ -316,6 +330,44 @@ void KeyDecoder::emitUtf8() {
   emit(valid && !alt_ ? characterKey(c) : unnamed());
 }
 
+void KeyDecoder::startPaste() {
+  // ESC ESC [ 200 ~ is the Esc key pressed just before the paste: no key is
+  // Alt with a paste.
+  const bool escFirst = alt_;
+  reset();
+  if (escFirst) keys_.emplace_back(std::in_place_type<Key>, Key{static_cast<char>(kEsc), 0});
+  state_ = State::Paste;
+}
+
+// The end marker's bytes are held back from the text as they match, and go
+// into it once a byte shows they were text after all.
+void KeyDecoder::takeInPaste(unsigned char byte) {
+  if (byte == static_cast<unsigned char>(kPasteEnd[pasteEndMatched_])) {
+    if (++pasteEndMatched_ == kPasteEnd.size()) endPaste();
+    return;
+  }
+  appendToPaste(kPasteEnd.substr(0, pasteEndMatched_));
+  pasteEndMatched_ = byte == kEsc ? 1 : 0;
+  const char text = static_cast<char>(byte);
+  if (pasteEndMatched_ == 0) appendToPaste({&text, 1});
+}
+
+void KeyDecoder::appendToPaste(std::string_view bytes) {
+  if (pasteHandedOver_ || bytes.empty()) return;
+  paste_.append(bytes.substr(0, kLongestPaste - paste_.size()));
+  if (paste_.size() < kLongestPaste) return;
+  keys_.emplace_back(std::in_place_type<Paste>, Paste{std::move(paste_)});
+  paste_.clear();
+  pasteHandedOver_ = true;
+}
+
+// The paste as it stands: at its end marker, or when the marker never came.
+// An end marker begun but cut off is no text.
+void KeyDecoder::endPaste() {
+  if (!pasteHandedOver_) keys_.emplace_back(std::in_place_type<Paste>, Paste{std::move(paste_)});
+  reset();
+}
+
 // An unfinished sequence taken as it stands.
 void KeyDecoder::timeOut() {
   switch (state_) {
@@ -336,6 +388,8 @@ void KeyDecoder::timeOut() {
       return emit(string_->empty() && !string_->eightBit()
                       ? withoutCharacter(altScanCode(string_->opener()))
                       : unnamed());
+    case State::Paste:
+      return endPaste();
     case State::LinuxFunction:
     case State::Utf8:
     case State::X10Mouse:

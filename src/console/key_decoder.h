@@ -10,6 +10,10 @@
 // delay has passed since it was read and no byte is waiting to be read. The
 // decoder knows no clock and no terminal of its own; the caller tells it the
 // time, and whether a byte is waiting, with every call.
+//
+// A bracketed paste, ESC [ 200 ~, the text, ESC [ 201 ~, is no keys: its text
+// comes out whole, as one paste, whether or not the terminal was asked to
+// mark pastes.
 #pragma once
 
 #include <cstddef>
@@ -18,7 +22,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
+#include "console/paste.h"
 #include "console/string_sequence.h"
 
 namespace footinch {
@@ -35,6 +41,9 @@ struct Key {
   friend bool operator==(const Key&, const Key&) = default;
 };
 
+// What the decoder gives: one keystroke, or one paste.
+using Decoded = std::variant<Key, Paste>;
+
 // How long an unfinished sequence waits for its next byte, in milliseconds.
 constexpr int kDefaultEscapeDelayMs = 100;
 constexpr int kShortestEscapeDelayMs = 10;
@@ -50,6 +59,11 @@ class KeyDecoder {
   // A string sequence (OSC, DCS, APC, PM, SOS) ends after this many bytes
   // even without its terminator.
   static constexpr std::size_t kLongestString = StringSequence::kLongest;
+  // A paste whose end marker never comes ends after this many bytes, or once
+  // this long has passed since its last byte with no byte waiting. Of a paste
+  // that runs past the bytes, the rest up to its end marker is dropped.
+  static constexpr std::size_t kLongestPaste = std::size_t{1} << 20;
+  static constexpr int kPasteWaitMs = 1000;
 
   struct Settings {
     int escapeDelayMs = kDefaultEscapeDelayMs;
@@ -69,16 +83,17 @@ class KeyDecoder {
   // any time between them.
   void feed(std::string_view bytes, std::int64_t nowMs);
 
-  // The next whole keystroke, oldest first. When none is whole, an
+  // The next whole keystroke or paste, oldest first. When none is whole, an
   // unfinished sequence is taken as it stands if its last byte was read the
-  // escape delay or more before nowMs and no byte is waiting to be read.
-  std::optional<Key> next(std::int64_t nowMs, bool byteWaiting);
+  // escape delay or more before nowMs and no byte is waiting to be read (an
+  // unfinished paste: the paste wait).
+  std::optional<Decoded> next(std::int64_t nowMs, bool byteWaiting);
 
-  // True when a whole keystroke is queued (no waiting needed to get it).
+  // True when a whole keystroke or paste is queued (no waiting needed to get it).
   bool hasKey() const { return !keys_.empty(); }
 
-  // Milliseconds from nowMs until an unfinished sequence may be taken as it
-  // stands; std::nullopt when nothing is unfinished.
+  // Milliseconds from nowMs until an unfinished sequence (or paste) may be
+  // taken as it stands; std::nullopt when nothing is unfinished.
   std::optional<int> msUntilTimeout(std::int64_t nowMs) const;
 
   // No more bytes will come (the terminal is gone): an unfinished sequence is
@@ -96,6 +111,7 @@ class KeyDecoder {
     Utf8,
     X10Mouse,
     String,
+    Paste,
   };
 
   void take(unsigned char byte);
@@ -107,11 +123,15 @@ class KeyDecoder {
   void emitCsi(unsigned char final);
   void emitSs3(unsigned char final);
   void emitUtf8();
+  void startPaste();
+  void takeInPaste(unsigned char byte);
+  void appendToPaste(std::string_view bytes);
+  void endPaste();
   void timeOut();
   void reset();
 
   Settings settings_;
-  std::deque<Key> keys_;
+  std::deque<Decoded> keys_;
   State state_ = State::Ground;
   bool alt_ = false;                      // the sequence came after an extra ESC (Alt held)
   bool eightBit_ = false;                 // the sequence began with an 8-bit C1 byte, not ESC
@@ -122,6 +142,9 @@ class KeyDecoder {
   int bytesLeft_ = 0;   // continuation bytes or mouse report bytes still to come
   int utf8Length_ = 0;  // bytes of the whole character
   std::int64_t lastByteMs_ = 0;
+  std::string paste_;                // the paste's text so far
+  std::size_t pasteEndMatched_ = 0;  // bytes of the end marker read, held back from the text
+  bool pasteHandedOver_ = false;     // the paste reached its longest: the rest is dropped
 };
 
 }  // namespace footinch

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
+#include <variant>
 #include <vector>
 
 #include "console/locale_name.h"
@@ -113,11 +114,11 @@ bool TerminalConsole::setConsoleSize(int columns, int rows) {
   // grows to hold the screen meanwhile (the terminal took the size request
   // late, or the user made the window larger): then footinch starts after all.
   // A key without a name (a terminal's reply, a mouse or focus report) is no
-  // key pressed, as on the pages.
+  // key pressed, as on the pages, and a paste is dropped.
   TerminalInput& input = parts_->input;
   while (!gate.decide()) {
-    for (std::optional<Key> key; (key = takeWaitingKey());)
-      if (key->named()) return false;
+    for (std::optional<Decoded> key; (key = takeWaitingKey());)
+      if (const Key* pressed = std::get_if<Key>(&*key); pressed && pressed->named()) return false;
     if (input.closed()) return false;
     present();
     if (waitForTerminal(input.msUntilTimeout().value_or(-1))) input.read();
@@ -227,11 +228,13 @@ bool TerminalConsole::waitForTerminal(int timeoutMs) {
   return ready.input;
 }
 
-std::optional<Key> TerminalConsole::takeWaitingKey() {
+std::optional<Decoded> TerminalConsole::takeWaitingKey() {
   TerminalInput& input = parts_->input;
   for (;;) {
-    if (std::optional<Key> key = input.next()) {
-      if (key->character != kRepaint) return key;
+    if (std::optional<Decoded> key = input.next()) {
+      // A Ctrl+L in a paste is the paste's text, not the console's key.
+      const Key* typed = std::get_if<Key>(&*key);
+      if (typed == nullptr || typed->character != kRepaint) return key;
       parts_->painter.repaint();
       continue;
     }
@@ -240,10 +243,10 @@ std::optional<Key> TerminalConsole::takeWaitingKey() {
   }
 }
 
-std::optional<Key> TerminalConsole::waitForKey() {
+std::optional<Decoded> TerminalConsole::waitForKey() {
   TerminalInput& input = parts_->input;
   for (;;) {
-    if (std::optional<Key> key = takeWaitingKey()) return key;
+    if (std::optional<Decoded> key = takeWaitingKey()) return key;
     if (input.closed()) return std::nullopt;
     // No key is waiting: the moment to bring the terminal up to date.
     present();
@@ -251,23 +254,26 @@ std::optional<Key> TerminalConsole::waitForKey() {
   }
 }
 
-std::optional<char> TerminalConsole::readKey() {
-  const std::optional<Key> key = waitForKey();
+std::optional<KeyOrPaste> TerminalConsole::readKey() {
+  std::optional<Decoded> key = waitForKey();
   if (!key) return std::nullopt;
-  return key->character;  // 0 for every key without a character
+  if (Paste* paste = std::get_if<Paste>(&*key)) return std::move(*paste);
+  return std::get<Key>(*key).character;  // 0 for every key without a character
 }
 
 std::optional<std::string> TerminalConsole::pollKey() {
   for (;;) {
-    const std::optional<Key> key = takeWaitingKey();
-    if (!key) {
+    const std::optional<Decoded> decoded = takeWaitingKey();
+    if (!decoded) {
       if (parts_->input.closed()) return std::nullopt;
       present();  // nothing is waiting
       return "";
     }
+    // A paste, or a key without a name, counts as no key: look for the next one.
+    const Key* key = std::get_if<Key>(&*decoded);
+    if (key == nullptr) continue;
     if (key->hasCharacter()) return std::string(1, key->character);
     if (key->named()) return std::string{'\0', static_cast<char>(key->code)};
-    // A key without a name counts as no key: look for the next one.
   }
 }
 

@@ -32,7 +32,7 @@ class TerminalConsole : public BufferedConsole {
   TerminalConsole& operator=(const TerminalConsole&) = delete;
 
   bool setConsoleSize(int columns, int rows) override;
-  std::optional<char> readKey() override;
+  std::optional<KeyOrPaste> readKey() override;
   std::optional<std::string> pollKey() override;
   void waitForInput(int timeoutMs) override;
   void endProgram() override;
@@ -47,12 +47,12 @@ class TerminalConsole : public BufferedConsole {
   struct Parts;
   explicit TerminalConsole(std::unique_ptr<Parts> parts);
 
-  // The next keystroke if one is there, without waiting; std::nullopt also
+  // The next keystroke or paste if one is there, without waiting;
+  // std::nullopt also once the terminal is gone.
+  std::optional<Decoded> takeWaitingKey();
+  // The next keystroke or paste, waiting as long as it takes; std::nullopt
   // once the terminal is gone.
-  std::optional<Key> takeWaitingKey();
-  // The next keystroke, waiting as long as it takes; std::nullopt once the
-  // terminal is gone.
-  std::optional<Key> waitForKey();
+  std::optional<Decoded> waitForKey();
   // Waits until the terminal has bytes or a signal came, at most timeoutMs
   // (-1: no limit), and answers the signals. True when bytes (or the
   // terminal's end) may be read.

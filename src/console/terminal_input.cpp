@@ -44,7 +44,7 @@ void TerminalInput::read() {
   }
 }
 
-std::optional<Key> TerminalInput::next() {
+std::optional<Decoded> TerminalInput::next() {
   const std::int64_t now = nowMs();
   // The terminal is asked only when the answer matters: nothing whole is
   // queued and an unfinished sequence's delay is over.

@@ -23,13 +23,14 @@ class TerminalInput {
   // Reads the bytes there are; the terminal's end ends the input for good.
   void read();
 
-  // The next whole keystroke, if there is one. An unfinished sequence is one
-  // as it stands once the escape delay has passed since its last byte was
-  // read and the terminal has no byte waiting.
-  std::optional<Key> next();
+  // The next whole keystroke or paste, if there is one. An unfinished
+  // sequence is one as it stands once the escape delay (for a paste, the
+  // paste wait) has passed since its last byte was read and the terminal has
+  // no byte waiting.
+  std::optional<Decoded> next();
   bool hasKey() const { return decoder_.hasKey(); }
-  // Milliseconds until an unfinished sequence is taken as it stands (a lone
-  // Esc is the Esc key); std::nullopt when nothing is unfinished.
+  // Milliseconds until an unfinished sequence or paste is taken as it stands
+  // (a lone Esc is the Esc key); std::nullopt when nothing is unfinished.
   std::optional<int> msUntilTimeout() const;
   // The terminal is gone: no more bytes, ever.
   bool closed() const { return closed_; }

@@ -1,11 +1,16 @@
 #include "control/calculator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <variant>
 
 #include "console/screen_layout.h"
+#include "control/tape_listing.h"
 #include "dimension/parser.h"
 #include "dimension/tape_line.h"
+#include "dimension/written_length.h"
 #include "screens/page.h"
 
 namespace footinch {
@@ -22,6 +27,18 @@ std::string fieldBlanks() { return std::string(layout::kFieldWidth, ' '); }
 
 // How long a page's wait sleeps between looks at the keyboard.
 constexpr int kPollSleepMs = 100;
+
+// A pasted line ends at CR (as terminals paste a line end), LF or CR LF.
+constexpr std::string_view kLineEnds = "\r\n";
+
+// What the input line takes of a text: its dimension characters, as many as
+// the line holds.
+std::string dimensionCharactersOf(std::string_view text) {
+  std::string kept;
+  for (const char c : text)
+    if (isDimensionCharacter(c) && kept.size() < Calculator::kLongestLine) kept += c;
+  return kept;
+}
 
 }  // namespace
 
@@ -67,12 +84,17 @@ void Calculator::startUp() {
 
 void Calculator::mainLoop() {
   while (next_ == Next::Run) {
-    const std::optional<char> key = console_.readKey();
-    if (!key) {
+    std::optional<KeyOrPaste> read = console_.readKey();
+    if (!read) {
       next_ = Next::InputClosed;
       return;
     }
-    state_.lastKey = *key;
+    if (Paste* paste = std::get_if<Paste>(&*read)) {
+      state_.lastPaste = std::move(paste->text);
+      readPaste();
+      continue;
+    }
+    state_.lastKey = std::get<char>(*read);
     dispatchKey();
   }
 }
@@ -162,6 +184,77 @@ void Calculator::evaluateInputLine() {
 }
 
 void Calculator::showTapeLine() { writeTapeLine(console_, state_.tape); }
+
+// Each whole line of the paste is read as a list's line and makes its entry;
+// the first line that does not read ends the paste, and the rest is dropped.
+// The last line, without a line end, is left in the input line to go on
+// typing. Nothing pasted is a key: it never quits, restarts or opens a page.
+void Calculator::readPaste() {
+  const std::string_view paste = state_.lastPaste;
+  // The paste goes on from what is typed, as keys would.
+  const bool typedBefore = !state_.inputLine.empty();
+  state_.pastedLine = std::move(state_.inputLine);
+  state_.inputLine.clear();
+  for (std::size_t at = 0;;) {
+    const std::size_t end = std::min(paste.find_first_of(kLineEnds, at), paste.size());
+    state_.pastedLine.append(paste.substr(at, end - at));
+    if (end == paste.size()) {
+      typeOpenPastedLine();
+      break;
+    }
+    at = end + (paste.substr(end, 2) == "\r\n" ? 2 : 1);
+    enterPastedLine();
+    if (!state_.pastedLine.empty()) break;  // it did not read
+  }
+  state_.pastedLine.clear();
+  state_.lastPaste.clear();
+  if (!state_.inputLine.empty())
+    showInputField();
+  else if (typedBefore)
+    blankInputField();
+}
+
+// A whole pasted line: an entry with the figure a list gives it, shown as a
+// confirmed one, or nothing for a blank line, a comment or a C line (a paste
+// never restarts the tape). A line that does not read stays in pastedLine,
+// its dimension characters in the input line to be seen and mended.
+void Calculator::enterPastedLine() {
+  const ListLine read = readListLine(state_.pastedLine);
+  if (read.kind == ListLine::Kind::Bad) {
+    state_.inputLine = dimensionCharactersOf(read.written);
+    return;
+  }
+  if (read.kind == ListLine::Kind::Entry) {
+    Tape& tape = state_.tape;
+    tape.accumulateValue(read.entry);
+    showTapeLine();
+    if (observer_ != nullptr)
+      observer_->entryConfirmed(read.written, tape.entries[static_cast<std::size_t>(tape.slot())]);
+    tape.advanceEntryIndex();
+    blankInputField();
+  }
+  state_.pastedLine.clear();
+}
+
+// The pasted line without a line end goes into the input line in the
+// machine's notation, to be confirmed or typed on. A length with no such
+// notation (a count, a metric length) is an entry at once; a line that does
+// not read leaves its dimension characters.
+void Calculator::typeOpenPastedLine() {
+  const ListLine read = readListLine(state_.pastedLine);
+  if (read.kind == ListLine::Kind::Restart) return;
+  if (read.kind == ListLine::Kind::Entry) {
+    const WrittenLength written = readWrittenLength(read.written);
+    // Read by its figures as the machine reads it, a line of footinch's own
+    // is typed as it stands.
+    if (written.kind == WrittenLength::Kind::Length && written.entry == read.entry) {
+      if (written.notation.empty()) return enterPastedLine();
+      state_.inputLine = written.notation.substr(0, kLongestLine);
+      return;
+    }
+  }
+  state_.inputLine = dimensionCharactersOf(read.written);
+}
 
 void Calculator::drawMainScreen() { drawPage(console_, mainScreen()); }
 

@@ -13,8 +13,10 @@ namespace footinch {
 
 // All program data; each is zero or empty when the program is loaded.
 struct ProgramState {
-  char lastKey = 0;       // the key read last by mainLoop
-  std::string inputLine;  // the dimension characters typed for the next entry
+  char lastKey = 0;        // the key read last by mainLoop
+  std::string lastPaste;   // the text of the paste read last by mainLoop
+  std::string pastedLine;  // the pasted line being read, after what was typed before it
+  std::string inputLine;   // the dimension characters typed for the next entry
   Tape tape;
 };
 
@@ -53,6 +55,11 @@ class Calculator {
 
   void evaluateInputLine();
   void showTapeLine();
+
+  // A paste is read as text, line by line, never as keys.
+  void readPaste();
+  void enterPastedLine();
+  void typeOpenPastedLine();
 
   void drawMainScreen();
   void showHelpScreen();

@@ -23,31 +23,36 @@ void PrintTo(const Key& key, std::ostream* os) {
     *os << "code " << static_cast<int>(key.code);
 }
 
+void PrintTo(const Paste& paste, std::ostream* os) {
+  *os << "paste of " << paste.text.size() << " bytes";
+  if (paste.text.size() <= 40) *os << " \"" << paste.text << '"';
+}
+
 namespace {
 
 constexpr std::int64_t kWait = kDefaultEscapeDelayMs;
 
-Key ch(char c) { return Key{c, 0}; }
-Key code(std::uint8_t c) { return Key{0, c}; }
-const Key kNameless{};
+Decoded ch(char c) { return Key{c, 0}; }
+Decoded code(std::uint8_t c) { return Key{0, c}; }
+const Decoded kNameless{Key{}};
 
 // Whether a byte is waiting to be read when the decoder is asked for a key.
 constexpr bool kNothingWaiting = false;
 constexpr bool kByteWaiting = true;
 
 // Every key there is at nowMs, with nothing more to read.
-std::vector<Key> drain(KeyDecoder& decoder, std::int64_t nowMs) {
-  std::vector<Key> keys;
-  while (std::optional<Key> key = decoder.next(nowMs, kNothingWaiting)) keys.push_back(*key);
+std::vector<Decoded> drain(KeyDecoder& decoder, std::int64_t nowMs) {
+  std::vector<Decoded> keys;
+  while (std::optional<Decoded> key = decoder.next(nowMs, kNothingWaiting)) keys.push_back(*key);
   return keys;
 }
 
 struct Decoding {
   const char* what;
   std::string bytes;
-  std::vector<Key> keys;  // all of them, once the escape wait has passed
-  bool lastWaits;         // the last key comes only after the escape wait
-  bool utf8 = true;       // the terminal sends UTF-8
+  std::vector<Decoded> keys;  // all of them, once the escape wait has passed
+  bool lastWaits;             // the last key comes only after the escape wait
+  bool utf8 = true;           // the terminal sends UTF-8
 };
 
 KeyDecoder decoderFor(const Decoding& d) {
@@ -72,19 +77,19 @@ class Decodes : public ::testing::TestWithParam<Decoding> {
     const Decoding& d = GetParam();
     KeyDecoder decoder = decoderFor(d);
     const std::size_t step = piece == 0 ? d.bytes.size() : piece;
-    std::vector<Key> keys;
+    std::vector<Decoded> keys;
     std::int64_t now = 0;
     for (std::size_t i = 0; i < d.bytes.size(); i += step) {
       if (i > 0) now += gapMs;
-      for (const Key& key : drain(decoder, now)) keys.push_back(key);
+      for (const Decoded& key : drain(decoder, now)) keys.push_back(key);
       decoder.feed(d.bytes.substr(i, step), now);
     }
-    for (const Key& key : drain(decoder, now + kWait - 1)) keys.push_back(key);
-    const std::vector<Key> early(d.keys.begin(), d.keys.end() - (d.lastWaits ? 1 : 0));
+    for (const Decoded& key : drain(decoder, now + kWait - 1)) keys.push_back(key);
+    const std::vector<Decoded> early(d.keys.begin(), d.keys.end() - (d.lastWaits ? 1 : 0));
     EXPECT_EQ(keys, early) << "before the escape wait";
-    EXPECT_EQ(
-        drain(decoder, now + kWait),
-        std::vector<Key>(d.keys.begin() + static_cast<std::ptrdiff_t>(early.size()), d.keys.end()))
+    EXPECT_EQ(drain(decoder, now + kWait),
+              std::vector<Decoded>(d.keys.begin() + static_cast<std::ptrdiff_t>(early.size()),
+                                   d.keys.end()))
         << "after the escape wait";
   }
 };
@@ -101,11 +106,12 @@ TEST_P(Decodes, SplitAnywhereWhileTheRestWaits) {
   for (std::size_t cut = 1; cut < d.bytes.size(); ++cut) {
     KeyDecoder decoder = decoderFor(d);
     decoder.feed(d.bytes.substr(0, cut), 0);
-    std::vector<Key> keys;
-    while (std::optional<Key> key = decoder.next(10 * kWait, kByteWaiting)) keys.push_back(*key);
+    std::vector<Decoded> keys;
+    while (std::optional<Decoded> key = decoder.next(10 * kWait, kByteWaiting))
+      keys.push_back(*key);
     decoder.feed(d.bytes.substr(cut), 10 * kWait);
-    for (const Key& key : drain(decoder, 10 * kWait)) keys.push_back(key);
-    for (const Key& key : drain(decoder, 11 * kWait)) keys.push_back(key);
+    for (const Decoded& key : drain(decoder, 10 * kWait)) keys.push_back(key);
+    for (const Decoded& key : drain(decoder, 11 * kWait)) keys.push_back(key);
     EXPECT_EQ(keys, d.keys) << "cut after byte " << cut;
   }
 }
@@ -236,10 +242,8 @@ INSTANTIATE_TEST_SUITE_P(
     NamelessSequences, Decodes,
     ::testing::Values(
         Decoding{"an undefined tilde code", kEsc + "[99~", {kNameless}, false},
-        Decoding{"paste markers",
-                 kEsc + "[200~xy" + kEsc + "[201~",
-                 {kNameless, ch('x'), ch('y'), kNameless},
-                 false},
+        Decoding{"a paste's end marker without its start", kEsc + "[201~", {kNameless}, false},
+        Decoding{"a modified paste marker", kEsc + "[200;5~", {kNameless}, false},
         Decoding{"a CSI u key", kEsc + "[113;3u", {kNameless}, false},
         Decoding{"xterm's other-keys form", kEsc + "[27;5;13~", {kNameless}, false},
         Decoding{"a terminal's reply with a private marker", kEsc + "[?1;2c", {kNameless}, false},
@@ -413,6 +417,60 @@ INSTANTIATE_TEST_SUITE_P(Bursts, Decodes,
                              false}),
                          caseName);
 
+Decoded pasted(std::string text) { return Paste{std::move(text)}; }
+const std::string kPasteStart = kEsc + "[200~";
+const std::string kPasteEnd = kEsc + "[201~";
+
+// A bracketed paste is its text, whole and as it came, never keys: cut at
+// any byte, its markers too, and with keys before and after it.
+INSTANTIATE_TEST_SUITE_P(
+    Pastes, Decodes,
+    ::testing::Values(Decoding{"a paste is its text",
+                               kPasteStart + "6'3-1/2\rCut list: 2x 3' pieces, check quality\r" +
+                                   kPasteEnd,
+                               {pasted("6'3-1/2\rCut list: 2x 3' pieces, check quality\r")},
+                               false},
+                      Decoding{"keys before and after a paste",
+                               "1\x7f" + kPasteStart + "2q" + kPasteEnd + "3" + kEsc + "[A",
+                               {ch('1'), ch(8), pasted("2q"), ch('3'), code(72)},
+                               false},
+                      Decoding{"two pastes one after the other",
+                               kPasteStart + "4'\r" + kPasteEnd + kPasteStart + "5'" + kPasteEnd,
+                               {pasted("4'\r"), pasted("5'")},
+                               false},
+                      Decoding{"an empty paste", kPasteStart + kPasteEnd, {pasted("")}, false},
+                      Decoding{"an Esc key right before a paste",
+                               kEsc + kPasteStart + "h" + kPasteEnd,
+                               {ch(27), pasted("h")},
+                               false},
+                      Decoding{"an Esc key right after a paste, after the wait",
+                               kPasteStart + "s" + kPasteEnd + kEsc,
+                               {pasted("s"), ch(27)},
+                               true},
+                      Decoding{"keys' sequences and the end marker's start inside are text",
+                               kPasteStart + "a" + kEsc + "[A" + kEsc + "[20b" + kEsc + "[201;" +
+                                   kEsc + kPasteEnd,
+                               {pasted("a" + kEsc + "[A" + kEsc + "[20b" + kEsc + "[201;" + kEsc)},
+                               false},
+                      Decoding{"control characters and NUL inside are text",
+                               kPasteStart + std::string("\x0c\x03\0\n\t\x7f", 6) + kPasteEnd,
+                               {pasted(std::string("\x0c\x03\0\n\t\x7f", 6))},
+                               false},
+                      Decoding{"UTF-8 inside stays UTF-8",
+                               kPasteStart + "5\xe2\x80\xb2 3\xc2\xbd\xe2\x80\xb3" + kPasteEnd,
+                               {pasted("5\xe2\x80\xb2 3\xc2\xbd\xe2\x80\xb3")},
+                               false},
+                      Decoding{"a paste outside UTF-8",
+                               kPasteStart + "\xbd\x9b" + kPasteEnd,
+                               {pasted("\xbd\x9b")},
+                               false,
+                               false},
+                      Decoding{"a string sequence's opener inside is text",
+                               kPasteStart + kEsc + "]0;x" + kPasteEnd + "7",
+                               {pasted(kEsc + "]0;x"), ch('7')},
+                               false}),
+    caseName);
+
 // Every character of code page 437's upper half, typed on a UTF-8 terminal,
 // gives its code; the C library's own code page 437 converter is the oracle.
 TEST(CodePage, EveryUpperHalfCharacterGivesItsCode) {
@@ -428,7 +486,8 @@ TEST(CodePage, EveryUpperHalfCharacterGivesItsCode) {
     ASSERT_NE(iconv(toUtf8, &inPtr, &inLeft, &outPtr, &outLeft), static_cast<std::size_t>(-1));
     KeyDecoder decoder;
     decoder.feed(std::string_view(out, sizeof out - outLeft), 0);
-    EXPECT_EQ(drain(decoder, 0), std::vector<Key>{ch(static_cast<char>(code))}) << "code " << code;
+    EXPECT_EQ(drain(decoder, 0), std::vector<Decoded>{ch(static_cast<char>(code))})
+        << "code " << code;
   }
   iconv_close(toUtf8);
 }
@@ -454,7 +513,7 @@ TEST(EscapeWait, TheWaitRunsFromTheLastByteOfTheSequence) {
   arrow.feed("[", 30);
   EXPECT_EQ(arrow.next(60, kNothingWaiting), std::nullopt);
   arrow.feed("A", 60);
-  EXPECT_EQ(drain(arrow, 60), std::vector<Key>{code(72)});
+  EXPECT_EQ(drain(arrow, 60), std::vector<Decoded>{code(72)});
 
   KeyDecoder decoder;
   decoder.feed(kEsc, 0);
@@ -462,7 +521,7 @@ TEST(EscapeWait, TheWaitRunsFromTheLastByteOfTheSequence) {
   EXPECT_EQ(decoder.next(2 * kWait - 2, kNothingWaiting), std::nullopt);
   EXPECT_EQ(decoder.msUntilTimeout(2 * kWait - 2), 1);
   decoder.feed("5A", 2 * kWait - 2);
-  EXPECT_EQ(drain(decoder, 2 * kWait - 2), std::vector<Key>{code(141)});
+  EXPECT_EQ(drain(decoder, 2 * kWait - 2), std::vector<Decoded>{code(141)});
 }
 
 TEST(EscapeWait, TheDelayIsTheOneSet) {
@@ -497,13 +556,13 @@ TEST(EscapeWait, AKeyAfterThePauseIsAKeyOfItsOwn) {
   decoder.feed(kEsc, 0);
   EXPECT_EQ(decoder.next(kWait, kNothingWaiting), ch(27));
   decoder.feed("q", kWait + 5);
-  EXPECT_EQ(drain(decoder, kWait + 5), std::vector<Key>{ch('q')});
+  EXPECT_EQ(drain(decoder, kWait + 5), std::vector<Decoded>{ch('q')});
 
   KeyDecoder half;
   half.feed(kEsc + "[", 0);
   EXPECT_EQ(half.next(kWait, kNothingWaiting), code(26));
   half.feed("A", kWait);
-  EXPECT_EQ(drain(half, kWait), std::vector<Key>{ch('A')});
+  EXPECT_EQ(drain(half, kWait), std::vector<Decoded>{ch('A')});
 }
 
 // The program busy long after an Esc was read, with the rest of its
@@ -515,7 +574,7 @@ TEST(EscapeWait, AWaitingByteKeepsTheSequenceOpen) {
   EXPECT_EQ(decoder.msUntilTimeout(5000), 0);
   EXPECT_EQ(decoder.next(5000, kByteWaiting), std::nullopt);
   decoder.feed("[A", 5000);
-  EXPECT_EQ(drain(decoder, 5000), std::vector<Key>{code(72)});
+  EXPECT_EQ(drain(decoder, 5000), std::vector<Decoded>{code(72)});
 
   // Once nothing is waiting, the delay is over: the Esc stands alone.
   decoder.feed(kEsc, 6000);
@@ -537,7 +596,7 @@ TEST(EscapeWait, KeysBeforeAnUnfinishedSequenceComeAtOnce) {
   KeyDecoder decoder;
   decoder.feed("ab" + kEsc, 0);
   EXPECT_TRUE(decoder.hasKey());
-  EXPECT_EQ(drain(decoder, 0), (std::vector<Key>{ch('a'), ch('b')}));
+  EXPECT_EQ(drain(decoder, 0), (std::vector<Decoded>{ch('a'), ch('b')}));
   EXPECT_FALSE(decoder.hasKey());
   EXPECT_EQ(decoder.msUntilTimeout(0), kWait);
 }
@@ -552,7 +611,7 @@ TEST(StringSequences, AnIntroducerAloneIsAltWithItsKey) {
     KeyDecoder decoder;
     decoder.feed(kEsc + c.introducer, 0);
     EXPECT_EQ(decoder.next(kWait - 1, kNothingWaiting), std::nullopt) << c.introducer;
-    EXPECT_EQ(drain(decoder, kWait), std::vector<Key>{code(c.code)}) << c.introducer;
+    EXPECT_EQ(drain(decoder, kWait), std::vector<Decoded>{code(c.code)}) << c.introducer;
   }
 }
 
@@ -563,16 +622,16 @@ TEST(StringSequences, APauseEndsAString) {
   decoder.feed(kEsc + "]0;q", 0);
   EXPECT_EQ(decoder.next(kWait - 1, kNothingWaiting), std::nullopt);
   decoder.feed("5q", kWait - 1);  // inside the wait: still the string's
-  EXPECT_EQ(drain(decoder, 2 * kWait - 1), std::vector<Key>{kNameless});
+  EXPECT_EQ(drain(decoder, 2 * kWait - 1), std::vector<Decoded>{kNameless});
   decoder.feed("5", 3 * kWait);
-  EXPECT_EQ(drain(decoder, 3 * kWait), std::vector<Key>{ch('5')});
+  EXPECT_EQ(drain(decoder, 3 * kWait), std::vector<Decoded>{ch('5')});
 }
 
 TEST(ClosedTerminal, FinishTakesAnUnfinishedSequenceAsItStands) {
   KeyDecoder decoder;
   decoder.feed("7" + kEsc, 0);
   decoder.finish();
-  EXPECT_EQ(drain(decoder, 0), (std::vector<Key>{ch('7'), ch(27)}));
+  EXPECT_EQ(drain(decoder, 0), (std::vector<Decoded>{ch('7'), ch(27)}));
   decoder.finish();
   EXPECT_EQ(decoder.next(1000, kNothingWaiting), std::nullopt);
 }
@@ -583,7 +642,7 @@ TEST(ClosedTerminal, FinishTakesAnUnfinishedSequenceAsItStands) {
 TEST(Paste, TenThousandKeysInOrder) {
   struct Stroke {
     std::string bytes;
-    Key key;
+    Decoded key;
   };
   const std::vector<Stroke> strokes{
       {"7", ch('7')},           {"'", ch('\'')},
@@ -596,7 +655,7 @@ TEST(Paste, TenThousandKeysInOrder) {
   std::mt19937 random(2024);
   std::uniform_int_distribution<std::size_t> pick(0, strokes.size() - 1);
   std::string bytes;
-  std::vector<Key> expected;
+  std::vector<Decoded> expected;
   for (int i = 0; i < 10000; ++i) {
     const Stroke& s = strokes[pick(random)];
     bytes += s.bytes;
@@ -604,12 +663,68 @@ TEST(Paste, TenThousandKeysInOrder) {
   }
 
   KeyDecoder decoder;
-  std::vector<Key> keys;
+  std::vector<Decoded> keys;
   for (std::size_t at = 0; at < bytes.size(); at += 4096) {
     decoder.feed(std::string_view(bytes).substr(at, 4096), 0);
-    for (const Key& key : drain(decoder, 0)) keys.push_back(key);
+    for (const Decoded& key : drain(decoder, 0)) keys.push_back(key);
   }
   EXPECT_EQ(keys, expected);
+}
+
+// A paste whose end marker never comes ends at a pause of a second with no
+// byte waiting, not at the escape delay; what comes after it are keys again.
+TEST(Pastes, WithoutItsEndMarkerEndAtAPauseOfASecond) {
+  constexpr std::int64_t kPasteWait = KeyDecoder::kPasteWaitMs;
+  KeyDecoder decoder;
+  decoder.feed(kPasteStart + "6'3", 0);
+  decoder.feed("-1/2" + kEsc + "[20", 500);  // the end marker's start, cut off
+  EXPECT_EQ(decoder.msUntilTimeout(500), kPasteWait);
+  EXPECT_EQ(decoder.next(500 + kWait, kNothingWaiting), std::nullopt);
+  EXPECT_EQ(decoder.next(500 + kPasteWait - 1, kNothingWaiting), std::nullopt);
+  EXPECT_EQ(decoder.next(500 + kPasteWait, kByteWaiting), std::nullopt);
+  EXPECT_EQ(decoder.next(500 + kPasteWait, kNothingWaiting), pasted("6'3-1/2"));
+  decoder.feed("q", 2000);
+  EXPECT_EQ(drain(decoder, 2000), std::vector<Decoded>{ch('q')});
+}
+
+TEST(Pastes, AClosedTerminalEndsAPasteAsItStands) {
+  KeyDecoder decoder;
+  decoder.feed("1" + kPasteStart + "2'", 0);
+  decoder.finish();
+  EXPECT_EQ(drain(decoder, 0), (std::vector<Decoded>{ch('1'), pasted("2'")}));
+}
+
+// A paste ends at its longest; the rest of it, up to its end marker, is
+// dropped rather than read as keys.
+TEST(Pastes, EndAtTheirLongestAndDropTheRest) {
+  constexpr std::size_t kLongest = KeyDecoder::kLongestPaste;
+  for (const std::size_t length : {kLongest - 1, kLongest, kLongest + 1, 3 * kLongest}) {
+    std::string text(length, '1');
+    for (std::size_t i = 7; i < length; i += 8) text[i] = '\r';
+    const std::string bytes = "2" + kPasteStart + text + kPasteEnd + "3";
+    KeyDecoder decoder;
+    std::vector<Decoded> got;
+    for (std::size_t at = 0; at < bytes.size(); at += 4096) {
+      decoder.feed(std::string_view(bytes).substr(at, 4096), 0);
+      for (const Decoded& key : drain(decoder, 0)) got.push_back(key);
+    }
+    const std::vector<Decoded> expected{ch('2'), pasted(text.substr(0, kLongest)), ch('3')};
+    EXPECT_EQ(got, expected) << length << " bytes";
+  }
+}
+
+// Past its longest with no end marker, a paste drops what comes until a
+// pause of a second; then keys are keys again.
+TEST(Pastes, PastTheirLongestWithoutAnEndDropBytesUntilAPause) {
+  KeyDecoder decoder;
+  decoder.feed(kPasteStart + std::string(KeyDecoder::kLongestPaste + 10, '5'), 0);
+  EXPECT_EQ(drain(decoder, 0),
+            std::vector<Decoded>{pasted(std::string(KeyDecoder::kLongestPaste, '5'))});
+  decoder.feed("q", 500);
+  EXPECT_EQ(drain(decoder, 500 + KeyDecoder::kPasteWaitMs - 1), std::vector<Decoded>{});
+  EXPECT_EQ(drain(decoder, 500 + KeyDecoder::kPasteWaitMs), std::vector<Decoded>{});
+  decoder.feed("q", 2000);
+  EXPECT_EQ(drain(decoder, 2000), std::vector<Decoded>{ch('q')});
 }
 
 }  // namespace

@@ -146,8 +146,8 @@ TEST(FootinchCtrlL, RepaintsTheWholeScreenAndIsNoKeyOfTheProgram) {
 // The lines shown instead of the screen: the too-small notice while the
 // window is smaller than the screen, and the stop report when it never held
 // it. Ctrl+L draws them again, and what a terminal sends that nobody typed (a
-// colour reply, a focus report, an old mouse click) is no key that ends the
-// stop.
+// colour reply, a focus report, an old mouse click), or a paste, is no key
+// that ends the stop.
 struct LinesInstead {
   const char* name;
   bool atStart;  // the window never held the screen: the stop report
@@ -171,7 +171,8 @@ TEST_P(FootinchLinesInstead, AreRepaintedByCtrlLAndOutlastWhatNobodyTyped) {
   t.type(
       "\x1b]11;rgb:0000/0000/0000\x1b\\"
       "\x1b[I"
-      "\x1b[M Q*");
+      "\x1b[M Q*"
+      "\x1b[200~q\rc\r\x1b[201~");
   scribble(t, "\x1b[2J\x1b[5;5Hscribbled");
   ASSERT_TRUE(t.waitUntil([&] { return t.find("scribbled").has_value(); }, kWait));
   t.type("\x0c");

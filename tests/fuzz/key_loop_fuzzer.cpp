@@ -1,10 +1,11 @@
 // Arbitrary terminal bytes through the key decoder and the whole key loop.
 // The first bytes of an input steer how the rest reaches the decoder: where
 // the reads split, how much time passes between them, whether the program
-// was busy meanwhile, the escape delay and the locale. After every key the
+// was busy meanwhile, the escape delay and the locale. Bracketed pastes
+// among the bytes reach the key loop as pastes. After every key and paste the
 // program must still be in a sound state: cursor and colours in range, only
-// dimension characters in the input line, entryIndex within the tape, and
-// every total the sum the tape rule gives.
+// dimension characters in the input line and no more than it holds,
+// entryIndex within the tape, and every total the sum the tape rule gives.
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "console/key_decoder.h"
@@ -23,6 +25,7 @@
 namespace {
 
 using footinch::Calculator;
+using footinch::Decoded;
 using footinch::Key;
 using footinch::KeyDecoder;
 using footinch::ProgramState;
@@ -48,7 +51,7 @@ class CheckingConsole : public footinch::testing::ScriptedConsole {
  public:
   const Calculator* calculator = nullptr;
 
-  std::optional<char> readKey() override {
+  std::optional<footinch::KeyOrPaste> readKey() override {
     check();
     return ScriptedConsole::readKey();
   }
@@ -66,6 +69,7 @@ class CheckingConsole : public footinch::testing::ScriptedConsole {
     if (calculator == nullptr) return;
     const ProgramState& state = calculator->state();
     require(onlyDimensionCharacters(state.inputLine), "input line character");
+    require(state.inputLine.size() <= Calculator::kLongestLine, "input line length");
     const Tape& tape = state.tape;
     // Before startUp has run entryIndex is still at its load-time 0.
     require(tape.entryIndex == 0 || (tape.entryIndex >= 1 && tape.entryIndex <= 39), "entryIndex");
@@ -140,7 +144,7 @@ class Delivery {
   std::uint32_t random_ = 0;
 };
 
-std::vector<Key> decode(const std::uint8_t* data, std::size_t size) {
+std::vector<Decoded> decode(const std::uint8_t* data, std::size_t size) {
   std::array<std::uint8_t, Delivery::kSteeringBytes> steering{};
   const std::size_t steered = size < steering.size() ? size : steering.size();
   for (std::size_t i = 0; i < steered; ++i) steering[i] = data[i];
@@ -148,7 +152,7 @@ std::vector<Key> decode(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data) + steered, size - steered);
 
   KeyDecoder decoder(delivery.settings());
-  std::vector<Key> keys;
+  std::vector<Decoded> keys;
   std::int64_t now = 0;
   for (std::size_t at = 0; at < bytes.size();) {
     const std::size_t n = delivery.readLength(bytes.size() - at);
@@ -156,15 +160,15 @@ std::vector<Key> decode(const std::uint8_t* data, std::size_t size) {
     // Before this read the program asks for keys, with these bytes already
     // waiting if it was busy, or (idle) just as they come.
     const bool waiting = delivery.busy();
-    while (const std::optional<Key> key = decoder.next(now, waiting)) keys.push_back(*key);
+    while (const std::optional<Decoded> key = decoder.next(now, waiting)) keys.push_back(*key);
     decoder.feed(bytes.substr(at, n), now);
     at += n;
   }
   // Then the terminal pauses, and goes away.
   now += decoder.escapeDelayMs();
-  while (const std::optional<Key> key = decoder.next(now, false)) keys.push_back(*key);
+  while (const std::optional<Decoded> key = decoder.next(now, false)) keys.push_back(*key);
   decoder.finish();
-  while (const std::optional<Key> key = decoder.next(now, false)) keys.push_back(*key);
+  while (const std::optional<Decoded> key = decoder.next(now, false)) keys.push_back(*key);
   return keys;
 }
 
@@ -172,7 +176,12 @@ std::vector<Key> decode(const std::uint8_t* data, std::size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   CheckingConsole console;
-  for (const Key& key : decode(data, size)) {
+  for (const Decoded& decoded : decode(data, size)) {
+    if (const auto* paste = std::get_if<footinch::Paste>(&decoded)) {
+      console.paste(paste->text);
+      continue;
+    }
+    const Key& key = std::get<Key>(decoded);
     if (key.hasCharacter())
       console.type(std::string_view(&key.character, 1));
     else if (key.named())
