@@ -103,7 +103,25 @@ INSTANTIATE_TEST_SUITE_P(
                 "",
                 {1},
                 std::string(39, '9')},
-        Pasting{"an empty paste changes nothing", "6'", "", "3\r", {75}, ""}),
+        Pasting{"an empty paste changes nothing", "6'", "", "3\r", {75}, ""},
+        // Lengths as people write them, read as a list reads them.
+        Pasting{"written lines each make their entry", "", "3 1/2\r5ft 3in\r", "", {3.5, 63}, ""},
+        Pasting{"a written last line goes into the input line in the machine's notation",
+                "",
+                "5' 3 1/2\"",
+                "",
+                {},
+                "5'3-1/2"},
+        Pasting{"unit words too", "", "5ft 3in", "", {}, "5'3"},
+        Pasting{"a metric length without a line end is an entry at once",
+                "",
+                "333mm",
+                "",
+                {333 / 25.4},
+                ""},
+        Pasting{
+            "a count without a line end is an entry at once", "", "4 @ 2'11-3/4", "", {143}, ""},
+        Pasting{"a line with two readings stops the paste", "", "5'-9\r3\r", "", {}, "5'-9"}),
     [](const auto& info) { return testing::identifier(info.param.what); });
 
 // No pasted character is a key of the key table: it does not quit, restart,
