@@ -12,6 +12,7 @@
 #include "console/screen_layout.h"
 #include "control/command_line.h"
 #include "support/calculator_run.h"
+#include "support/text.h"
 
 namespace footinch {
 namespace {
@@ -33,7 +34,7 @@ LineCase good(std::string line, ListLine::Kind kind, std::string written, std::s
   return {std::move(line), kind, std::move(written), std::move(comment), entry, ""};
 }
 
-void PrintTo(const LineCase& c, std::ostream* os) { *os << '"' << c.line << '"'; }
+void PrintTo(const LineCase& c, std::ostream* os) { *os << testing::quoted(c.line); }
 
 class ReadListLine : public ::testing::TestWithParam<LineCase> {};
 
