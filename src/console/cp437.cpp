@@ -62,9 +62,9 @@ constexpr std::uint8_t kNoUpperCode = 0;
 
 // The upper-half code of a Unicode character, searched among the drawn
 // glyphs only or among all 128; kNoUpperCode for none. A plain byte rather
-// than a std::optional<std::uint8_t>: the optimiser reads an optional's flag
-// and byte as one word and picks the byte even where it was never written,
-// and valgrind then takes every code drawn after it as uninitialised.
+// than a std::optional<std::uint8_t>: g++ -O3 loads an optional's byte
+// whether or not it was written and picks it by a conditional move, which
+// valgrind takes as a use of the unwritten byte in every code drawn after it.
 std::uint8_t upperCodeOf(char32_t c, bool drawnOnly) {
   for (std::size_t i = 0; i < kUpperHalf.size(); ++i) {
     const UpperCode& entry = kUpperHalf[i];
