@@ -56,15 +56,22 @@ const UpperCode* drawn(std::uint8_t code) {
   return entry.standIn != '\0' ? &entry : nullptr;
 }
 
+// No code of the upper half is 0: the lookup's answer when none holds a
+// character.
+constexpr std::uint8_t kNoUpperCode = 0;
+
 // The upper-half code of a Unicode character, searched among the drawn
-// glyphs only or among all 128.
-std::optional<std::uint8_t> upperCodeOf(char32_t c, bool drawnOnly) {
+// glyphs only or among all 128; kNoUpperCode for none. A plain byte rather
+// than a std::optional<std::uint8_t>: g++ -O3 loads an optional's byte
+// whether or not it was written and picks it by a conditional move, which
+// valgrind takes as a use of the unwritten byte in every code drawn after it.
+std::uint8_t upperCodeOf(char32_t c, bool drawnOnly) {
   for (std::size_t i = 0; i < kUpperHalf.size(); ++i) {
     const UpperCode& entry = kUpperHalf[i];
     if (entry.unicode == c && (!drawnOnly || entry.standIn != '\0'))
       return static_cast<std::uint8_t>(kUpperHalfStart + static_cast<int>(i));
   }
-  return std::nullopt;
+  return kNoUpperCode;
 }
 
 }  // namespace
@@ -78,8 +85,8 @@ std::string cp437(std::string_view utf8) {
       out += static_cast<char>(c);
       continue;
     }
-    const std::optional<std::uint8_t> code = upperCodeOf(c, true);
-    out += code ? static_cast<char>(*code) : '?';
+    const std::uint8_t code = upperCodeOf(c, true);
+    out += code != kNoUpperCode ? static_cast<char>(code) : '?';
   }
   return out;
 }
@@ -98,7 +105,9 @@ char asciiStandIn(std::uint8_t code) {
 
 std::optional<std::uint8_t> typedCode(char32_t c) {
   if (c < kUpperHalfStart) return static_cast<std::uint8_t>(c);
-  return upperCodeOf(c, false);
+  const std::uint8_t code = upperCodeOf(c, false);
+  if (code == kNoUpperCode) return std::nullopt;
+  return code;
 }
 
 }  // namespace footinch

@@ -310,6 +310,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "\\" + kEsc + "_Gq" + kEsc + "\\",
                  {kNameless, kNameless, kNameless, kNameless},
                  false},
+        // U+041C, the Cyrillic capital letter Em, is D0 9C in UTF-8: its 9C
+        // is part of the character, no 8-bit ST.
+        Decoding{"a window title holding a Cyrillic Em, then a key",
+                 kEsc + "]2;\xd0\x9c 12+3=q" + kEsc + "\\5",
+                 {kNameless, ch('5')},
+                 false},
         Decoding{"BEL ends only an OSC", kEsc + "Pq\x07q" + kEsc + "\\", {kNameless}, false},
         Decoding{"a string cut short by a key's sequence",
                  kEsc + "]0;q" + kEsc + "[A",

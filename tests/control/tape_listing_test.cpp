@@ -13,6 +13,7 @@
 #include "control/command_line.h"
 #include "dimension/written_length.h"
 #include "support/calculator_run.h"
+#include "support/text.h"
 
 namespace footinch {
 namespace {
@@ -34,7 +35,7 @@ LineCase good(std::string line, ListLine::Kind kind, std::string written, std::s
   return {std::move(line), kind, std::move(written), std::move(comment), entry, ""};
 }
 
-void PrintTo(const LineCase& c, std::ostream* os) { *os << '"' << c.line << '"'; }
+void PrintTo(const LineCase& c, std::ostream* os) { *os << testing::quoted(c.line); }
 
 class ReadListLine : public ::testing::TestWithParam<LineCase> {};
 

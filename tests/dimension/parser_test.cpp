@@ -11,6 +11,7 @@
 #include "console/screen_layout.h"
 #include "dimension/tape.h"
 #include "support/calculator_run.h"
+#include "support/text.h"
 
 namespace footinch {
 namespace {
@@ -30,7 +31,7 @@ struct TokenCase {
   float value;
 };
 
-void PrintTo(const TokenCase& c, std::ostream* os) { *os << '"' << c.token << '"'; }
+void PrintTo(const TokenCase& c, std::ostream* os) { *os << testing::quoted(c.token); }
 
 class TokenValue : public ::testing::TestWithParam<TokenCase> {};
 
@@ -78,7 +79,7 @@ struct LineCase {
   double entry;
 };
 
-void PrintTo(const LineCase& c, std::ostream* os) { *os << '"' << c.line << '"'; }
+void PrintTo(const LineCase& c, std::ostream* os) { *os << testing::quoted(c.line); }
 
 constexpr double kNegativeZero = -0.0;
 

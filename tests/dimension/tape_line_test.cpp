@@ -15,6 +15,7 @@
 #include "console/screen_layout.h"
 #include "support/calculator_run.h"
 #include "support/scripted_console.h"
+#include "support/text.h"
 #include "tape_panel.h"
 
 namespace footinch {
@@ -209,7 +210,7 @@ struct SingleCase {
   Half entryHalf, totalHalf;
 };
 
-void PrintTo(const SingleCase& c, std::ostream* os) { *os << '"' << c.line << '"'; }
+void PrintTo(const SingleCase& c, std::ostream* os) { *os << testing::quoted(c.line); }
 
 class SingleEntry : public ::testing::TestWithParam<SingleCase> {};
 

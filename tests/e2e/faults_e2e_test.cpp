@@ -11,8 +11,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -30,11 +28,6 @@ namespace {
 // The frame's bottom right corner as a UTF-8 terminal and as a plain one show it.
 constexpr char32_t kCorner = U'\u255D';
 constexpr char kStopReport[] = "Hit any key to return to system";
-
-std::string procFile(pid_t pid, const char* name) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/" + name);
-  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
 
 // The process's state letter: R running, S sleeping, T stopped ...
 char stateOf(pid_t pid) {

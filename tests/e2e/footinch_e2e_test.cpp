@@ -118,6 +118,8 @@ constexpr InertKey kInertKeys[] = {
     {"late_clipboard_reply", "\x1b]52;c;MTIzNA==\x07"},
     {"colour_reply", "\x1b]11;rgb:1111/1111/1111\x1b\\"},
     {"window_title_with_the_keys", "\x1b]2;h q c s 12+3=\x1b\\"},
+    // The Cyrillic Em is D0 9C in UTF-8, and its 9C no 8-bit ST.
+    {"window_title_with_a_cyrillic_em", "\x1b]2;\xd0\x9c 12+3=q\x1b\\"},
     {"device_control_reply", "\x1bP1$r0;1m\x1b\\"},
     {"application_command", "\x1b_Gq;c\x1b\\"},
     {"old_mouse_click_in_column_49_is_Q", "\x1b[M Q*"},

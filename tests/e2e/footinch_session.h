@@ -3,20 +3,15 @@
 // they show, and checking that the terminal was given back as it was found.
 #pragma once
 
-#include <dirent.h>
 #include <gtest/gtest.h>
-#include <sys/types.h>
 
-#include <cctype>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <ostream>
-#include <sstream>
 #include <string>
 
 #include "console/screen_layout.h"
+#include "e2e/processes.h"
 #include "e2e/pty_terminal.h"
 #include "e2e/start_wait.h"
 #include "support/golden.h"
@@ -146,33 +141,6 @@ inline void expectTerminalGivenBack(PtyTerminal& t) {
       << "\nstty -g after:  " << formatLikeSttyG(after);
   EXPECT_TRUE(t.cursorVisible());
   EXPECT_FALSE(t.altScreen());
-}
-
-// The parent process id in /proc/<pid>/stat, after the name in parentheses.
-inline pid_t parentOf(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  const std::size_t end = text.rfind(')');
-  if (end == std::string::npos) return -1;
-  std::istringstream fields(text.substr(end + 1));
-  std::string state;
-  pid_t parent = -1;
-  fields >> state >> parent;
-  return parent;
-}
-
-// A child process of `parent` (the last one /proc lists).
-inline std::optional<pid_t> childOf(pid_t parent) {
-  DIR* processes = opendir("/proc");
-  if (processes == nullptr) return std::nullopt;
-  std::optional<pid_t> child;
-  while (const dirent* entry = readdir(processes)) {
-    if (!std::isdigit(static_cast<unsigned char>(entry->d_name[0]))) continue;
-    const pid_t pid = static_cast<pid_t>(std::stol(entry->d_name));
-    if (parentOf(pid) == parent) child = pid;
-  }
-  closedir(processes);
-  return child;
 }
 
 }  // namespace footinch::e2e
