@@ -133,7 +133,7 @@ struct OwnLineCase {
   bool figuresMatch;
 };
 
-void PrintTo(const OwnLineCase& c, std::ostream* os) { *os << '"' << c.line << '"'; }
+void PrintTo(const OwnLineCase& c, std::ostream* os) { *os << testing::quoted(c.line); }
 
 class ReadOwnLine : public ::testing::TestWithParam<OwnLineCase> {};
 

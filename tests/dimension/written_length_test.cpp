@@ -10,6 +10,7 @@
 
 #include "dimension/parser.h"
 #include "dimension/tape.h"
+#include "support/text.h"
 
 namespace footinch {
 namespace {
@@ -52,7 +53,7 @@ struct MachineLine {
   bool readAsTheMachine;
 };
 
-void PrintTo(const MachineLine& c, std::ostream* os) { *os << '"' << c.line << '"'; }
+void PrintTo(const MachineLine& c, std::ostream* os) { *os << testing::quoted(c.line); }
 
 class MachineNotation : public ::testing::TestWithParam<MachineLine> {};
 
@@ -108,7 +109,7 @@ struct Written {
   std::string notation;  // empty for a count or a metric length
 };
 
-void PrintTo(const Written& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+void PrintTo(const Written& c, std::ostream* os) { *os << testing::quoted(c.text); }
 
 class WrittenForm : public ::testing::TestWithParam<Written> {};
 
@@ -172,7 +173,7 @@ struct Refusal {
   std::string complaint;
 };
 
-void PrintTo(const Refusal& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+void PrintTo(const Refusal& c, std::ostream* os) { *os << testing::quoted(c.text); }
 
 const std::string kNines39 = "999999999999999999999999999999999999999";
 
