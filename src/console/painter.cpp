@@ -95,30 +95,25 @@ Painter::Painter(const char* term, TerminalSize window) {
   // straight from the terminal, never by ncurses, and footinch only updates
   // when none is waiting anyway.
   typeahead(-1);
-  raw();                  // ncurses' own record of the modes: no line editing, no signal keys
-  noecho();               // and no echo, as the terminal's modes have it
-  nonl();                 // Enter is CR, and a line feed moves only down
+  nonl();                 // ncurses' own flag, for its drawing: a line feed moves only down
   leaveok(stdscr, TRUE);  // the cursor may stay wherever drawing left it
   curs_set(0);            // as it is never shown
   chooseColours();
 }
 
-Painter::~Painter() {
-  // Left for a stop and never taken again: the terminal was given back then,
-  // and may be another program's now.
-  if (isendwin()) {
-    delscreen(screen_);
-    return;
+void Painter::end() {
+  if (!left()) {
+    // A terminal without an alternate screen (the Linux console) keeps what
+    // was drawn last: it is blanked in the terminal's own colours.
+    const bool alternateScreen = hasAlternateScreen();
+    if (!alternateScreen) blank();
+    leave();
+    // ncurses leaves the cursor on the last row; on the blank screen the
+    // shell's prompt belongs at the top.
+    if (!alternateScreen) moveCursorHome();
   }
-  // A terminal without an alternate screen (the Linux console) keeps what
-  // was drawn last: it is blanked in the terminal's own colours.
-  const bool alternateScreen = hasAlternateScreen();
-  if (!alternateScreen) blank();
-  leave();
-  // ncurses leaves the cursor on the last row; on the blank screen the
-  // shell's prompt belongs at the top.
-  if (!alternateScreen) moveCursorHome();
   delscreen(screen_);
+  screen_ = nullptr;
 }
 
 void Painter::leave() {
@@ -137,7 +132,9 @@ void Painter::resume(TerminalSize window) {
   resize(window);
 }
 
-void Painter::keepModes() { def_prog_mode(); }
+bool Painter::left() const { return isendwin(); }
+
+void Painter::resumeInTheseModes() { def_prog_mode(); }
 
 TerminalSize Painter::size() const { return {COLS, LINES}; }
 

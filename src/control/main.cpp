@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,36 @@ int print(std::FILE* stream, const std::string& text, int status) {
   return written ? status : 1;
 }
 
+// A line of footinch's own on standard error.
+std::string errorLine(const std::string& what) { return "footinch: " + what + "\n"; }
+
+// The record told of every entry and restart; after each, the console's
+// report for an end by a signal says what the record could not write.
+class ReportedRecord : public footinch::TapeObserver {
+ public:
+  ReportedRecord(footinch::TapeRecord& record, footinch::TerminalConsole& console)
+      : record_(record), console_(console) {
+    report();
+  }
+  void entryConfirmed(std::string_view written, double entry) override {
+    record_.entryConfirmed(written, entry);
+    report();
+  }
+  void tapeRestarted() override {
+    record_.tapeRestarted();
+    report();
+  }
+
+ private:
+  void report() {
+    const std::string shortfall = record_.shortfall();
+    console_.prepareReportOnSignal(shortfall.empty() ? "" : errorLine(shortfall));
+  }
+
+  footinch::TapeRecord& record_;
+  footinch::TerminalConsole& console_;
+};
+
 // The full-screen machine, with its tape record when one is asked for.
 int runMachine(const footinch::Arguments& arguments) {
   // The record is opened before the terminal is touched.
@@ -29,29 +60,33 @@ int runMachine(const footinch::Arguments& arguments) {
   std::string whyNot;
   if (arguments.tapeFile) {
     record = footinch::TapeRecord::open(*arguments.tapeFile, whyNot);
-    if (!record) return print(stderr, "footinch: " + whyNot + "\n", 1);
+    if (!record) return print(stderr, errorLine(whyNot), 1);
   }
   auto console = footinch::TerminalConsole::open(whyNot);
-  if (!console) return print(stderr, "footinch: " + whyNot + "\n", 1);
+  if (!console) return print(stderr, errorLine(whyNot), 1);
   if (record) record->startSession();
 
   int status = 1;
   std::string failure;
   try {
-    footinch::Calculator calculator(*console, record.get());
+    std::optional<ReportedRecord> reported;
+    if (record) reported.emplace(*record, *console);
+    footinch::Calculator calculator(*console, reported ? &*reported : nullptr);
     status = calculator.run();
   } catch (const std::exception& error) {
     failure = error.what();
   } catch (...) {
     failure = "an unexpected failure";
   }
-  console.reset();  // the terminal back as it was, then any message on it
+  // The terminal back as it was, then any message on it.
+  const std::string afterword = console->giveBack();
+  if (!afterword.empty()) print(stderr, afterword, 1);
   if (!failure.empty()) {
-    print(stderr, "footinch: " + failure + "\n", 1);
+    print(stderr, errorLine(failure), 1);
     status = 1;
   }
   if (record && !record->shortfall().empty()) {
-    print(stderr, "footinch: " + record->shortfall() + "\n", 1);
+    print(stderr, errorLine(record->shortfall()), 1);
     status = 1;
   }
   return status;

@@ -567,13 +567,16 @@ TEST_P(FootinchTooSmallAtStart, SaysWhyStartsWhenTheWindowGrowsAndAsksForTheSize
   expectTerminalGivenBack(t);
   ASSERT_GE(t.sizeRequests().size(), 2u);
   EXPECT_EQ(t.sizeRequests().back(), (std::pair{small.window.rows, small.window.columns}));
-  // The line comes whichever way the stop ends; a program that started after
-  // all has nothing to explain.
+  // The line and the hint after it come whichever way the stop ends; a
+  // program that started after all has nothing to explain.
   const bool stopped = small.way == WayOut::KeyAtTheStop || small.way == WayOut::SigtermAtTheStop;
-  EXPECT_EQ(t.capturedErrors(), stopped
-                                    ? "footinch: needs a terminal of at least 80x43; this one is " +
-                                          nameOf(small.window) + "\n"
-                                    : "");
+  EXPECT_EQ(t.capturedErrors(),
+            stopped ? "footinch: needs a terminal of at least 80x43; this one is " +
+                          nameOf(small.window) +
+                          "\n"
+                          "  try xterm -geometry 80x43, a taller window, or 44 rows in tmux;\n"
+                          "  footinch --help shows how to add up a list without a screen\n"
+                    : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
