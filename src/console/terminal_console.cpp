@@ -169,10 +169,9 @@ void TerminalConsole::handleSignals() {
   if (stop) {
     stopUntilContinued();
   } else if (continued) {
-    // Stopped by a signal that cannot be caught: the shell has had the
-    // terminal meanwhile, its settings and its screen.
-    parts_->session.suspend();
-    takeTerminalAgain();
+    // Stopped by a signal that cannot be caught.
+    followWindow();
+    parts_->session.takeAgain(parts_->gate.window());
   } else if (resized) {
     followResize();
   }
@@ -194,15 +193,14 @@ void TerminalConsole::stopUntilContinued() {
         endBySignal(number);
     }
   }
-  takeTerminalAgain();
+  // The window may have changed meanwhile.
+  followWindow();
+  parts_->session.resume(parts_->gate.window());
 }
 
-void TerminalConsole::takeTerminalAgain() {
-  // The window may have changed meanwhile.
-  SizeGate& gate = parts_->gate;
+void TerminalConsole::followWindow() {
   if (const TerminalSize size = parts_->session.measure(); size != TerminalSize{})
-    gate.follow(size);
-  parts_->session.resume(gate.window());
+    parts_->gate.follow(size);
 }
 
 void TerminalConsole::endBySignal(int number) {

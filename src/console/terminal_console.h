@@ -65,8 +65,8 @@ class TerminalConsole : public BufferedConsole {
   // Gives the terminal back, stops the process, and takes the terminal again
   // once it is continued.
   void stopUntilContinued();
-  // Takes the terminal again, in the window's size now, and draws everything.
-  void takeTerminalAgain();
+  // The window's size now, for a terminal taken again after a stop.
+  void followWindow();
   void followResize();
   // The steps of setConsoleSize.
   void waitForTheWindowToFollow();

@@ -135,6 +135,11 @@ void TerminalSession::resume(TerminalSize window) {
   bracketPastes(true);
 }
 
+void TerminalSession::takeAgain(TerminalSize window) {
+  painter_->leave();
+  resume(window);
+}
+
 void TerminalSession::giveBack() {
   if (givenBack_) return;
   givenBack_ = true;

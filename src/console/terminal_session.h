@@ -40,6 +40,10 @@ class TerminalSession {
   // After a stop, in a window of `window`: raw mode, the screen taken again
   // and everything drawn again.
   void resume(TerminalSize window);
+  // After a stop that could not be caught (SIGSTOP): the terminal was never
+  // given back, but the shell has had it meanwhile, its settings and its
+  // screen. Taken again as by resume(); keys typed meanwhile are footinch's.
+  void takeAgain(TerminalSize window);
   // The terminal as it was found: ncurses ended and its screen left, the
   // start size asked back where another was asked for, the line settings
   // (keys typed meanwhile dropped, not handed to the shell) and the
