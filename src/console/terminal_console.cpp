@@ -214,8 +214,9 @@ void TerminalConsole::endBySignal(int number) {
   // This path never returns to main: what main would say once the terminal
   // is given back is said here, in one write.
   const std::string said = giveBack() + reportOnSignal_;
-  if (!said.empty()) [[maybe_unused]]
-    const ssize_t written = write(STDERR_FILENO, said.data(), said.size());
+  if (!said.empty()) {
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, said.data(), said.size());
+  }
   // Die of the signal itself, so that whoever sent it sees that it worked.
   std::signal(number, SIG_DFL);
   std::raise(number);
