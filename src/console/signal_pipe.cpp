@@ -24,7 +24,8 @@ volatile sig_atomic_t pending[NSIG] = {};
 // What a fault's handler puts back on the terminal. It is read only while
 // faultRestoreReady is set, and that is cleared while it changes.
 struct FaultRestore {
-  int fd = -1;
+  int input = -1;
+  int output = -1;
   termios settings{};
   char bytes[SignalPipe::kLongestRestore] = {};
   std::size_t length = 0;
@@ -47,12 +48,14 @@ void onFault(int number) {
   // the terminal's settings and the bytes were prepared beforehand. A job
   // continued in the background leaves the terminal to the shell.
   if (faultRestoreReady != 0) {
-    const int fd = faultRestore.fd;
-    const pid_t foreground = tcgetpgrp(fd);
+    const int input = faultRestore.input;
+    const pid_t foreground = tcgetpgrp(input);
     if (foreground < 0 || foreground == getpgrp()) {
-      tcsetattr(fd, TCSANOW, &faultRestore.settings);
-      tcflush(fd, TCIFLUSH);  // keys typed meanwhile are not the shell's
-      [[maybe_unused]] const ssize_t written = write(fd, faultRestore.bytes, faultRestore.length);
+      // At once: a terminal that takes no output must not hold this up.
+      tcsetattr(input, TCSANOW, &faultRestore.settings);
+      tcflush(input, TCIFLUSH);  // keys typed meanwhile are not the shell's
+      [[maybe_unused]] const ssize_t written =
+          write(faultRestore.output, faultRestore.bytes, faultRestore.length);
     }
   }
   // Put in with SA_RESETHAND and SA_NODEFER: the default action is in place
@@ -172,9 +175,11 @@ void SignalPipe::stopProcess() {
   sigaction(kStop, &ours, nullptr);
 }
 
-void SignalPipe::restoreOnFault(int fd, const termios& settings, std::string_view bytes) {
+void SignalPipe::restoreOnFault(int input, int output, const termios& settings,
+                                std::string_view bytes) {
   faultRestoreReady = 0;
-  faultRestore.fd = fd;
+  faultRestore.input = input;
+  faultRestore.output = output;
   faultRestore.settings = settings;
   faultRestore.length = std::min(bytes.size(), kLongestRestore);
   std::copy_n(bytes.data(), faultRestore.length, faultRestore.bytes);

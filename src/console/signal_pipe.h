@@ -63,11 +63,12 @@ class SignalPipe {
   // whose shell is gone is not stopped).
   void stopProcess();
 
-  // On a fault, the handler sets `settings` on the terminal `fd` and writes
-  // `bytes` to it (at most kLongestRestore of them) before the signal ends
-  // the process. Called again whenever what is to be restored changes.
+  // On a fault, the handler sets `settings` on the terminal's `input` and
+  // writes `bytes` (at most kLongestRestore of them) to its `output` before
+  // the signal ends the process. Called again whenever what is to be
+  // restored changes.
   static constexpr std::size_t kLongestRestore = 256;
-  void restoreOnFault(int fd, const termios& settings, std::string_view bytes);
+  void restoreOnFault(int input, int output, const termios& settings, std::string_view bytes);
   // No restore on a fault any more: the terminal is given back already.
   void noRestoreOnFault();
 

@@ -61,6 +61,8 @@ TerminalSession::TerminalSession(const char* term, int input, int output)
     painter_.emplace(term, start_);
     // Where the terminal cannot tell its window's size, the one ncurses found.
     if (start_ == TerminalSize{}) start_ = painter_->size();
+    // Raw once what was written so far has gone out, and ncurses' copy for
+    // its resume made the same.
     setLineSettings(rawSettings(), TCSADRAIN);
     painter_->resumeInTheseModes();
     bracketPastes(true);
@@ -115,7 +117,7 @@ void TerminalSession::prepareFaultRestore() {
   std::string bytes(kPastesPlain);
   bytes += leaveScreenSequence();
   if (askedForSize_) bytes += sizeRequest(start_);
-  signals_.restoreOnFault(input_, found_, bytes);
+  signals_.restoreOnFault(input_, output_, found_, bytes);
 }
 
 void TerminalSession::suspend() {

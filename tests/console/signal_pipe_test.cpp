@@ -97,7 +97,7 @@ TEST_P(SignalPipeFault, WritesWhatWasPreparedThenEndsByTheSignal) {
     setrlimit(RLIMIT_CORE, &noCore);
     close(terminal[0]);
     SignalPipe signals;
-    signals.restoreOnFault(terminal[1], termios{}, "\x1b[?2004l\x1b[?1049l\x1b[?25h");
+    signals.restoreOnFault(terminal[1], terminal[1], termios{}, "\x1b[?2004l\x1b[?1049l\x1b[?25h");
     if (fault.givenBackFirst) signals.putBack();
     raise(fault.number);
     _exit(0);
