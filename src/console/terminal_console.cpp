@@ -94,7 +94,7 @@ bool TerminalConsole::setConsoleSize(int columns, int rows) {
   if (!ask) return true;
   parts_->session.askForSize(*ask);
   waitForTheWindowToFollow();
-  return holdsScreenByTheStopReportsEnd();
+  return waitOutTheStopReport();
 }
 
 void TerminalConsole::waitForTheWindowToFollow() {
@@ -110,7 +110,7 @@ void TerminalConsole::waitForTheWindowToFollow() {
   }
 }
 
-bool TerminalConsole::holdsScreenByTheStopReportsEnd() {
+bool TerminalConsole::waitOutTheStopReport() {
   // The stop: the report stays until a key is pressed, unless the window
   // grows to hold the screen meanwhile (the terminal took the size request
   // late, or the user made the window larger): then footinch starts after all.

@@ -68,9 +68,12 @@ class TerminalConsole : public BufferedConsole {
   // The window's size now, for a terminal taken again after a stop.
   void followWindow();
   void followResize();
-  // The steps of setConsoleSize.
+  // The steps of setConsoleSize once the terminal was asked for a size: a
+  // while for the window to follow, then, if it is still too small, the stop
+  // report, until a key is pressed (false) or the window grows to hold the
+  // screen after all (true).
   void waitForTheWindowToFollow();
-  bool holdsScreenByTheStopReportsEnd();
+  bool waitOutTheStopReport();
   // Reads the bytes the terminal has; the end of the controlling terminal's
   // input is its hang-up, and ends footinch by SIGHUP.
   void readTerminal();

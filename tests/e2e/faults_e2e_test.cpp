@@ -348,9 +348,11 @@ TEST_P(FootinchHeldUp, DropsTheKeysItNeverReadWhenASignalEndsIt) {
   kill(*program, SIGSTOP);
   ASSERT_TRUE(t.waitUntil([&] { return stateOf(*program) == 'T'; }, kWait));
   t.type("rm -rf .\r");
+  // The pseudo-terminal hands typed bytes on to the reading side in its own time.
   int unread = 0;
-  ASSERT_EQ(ioctl(terminal, FIONREAD, &unread), 0);
-  ASSERT_EQ(unread, 9);
+  ASSERT_TRUE(
+      t.waitUntil([&] { return ioctl(terminal, FIONREAD, &unread) == 0 && unread == 9; }, kWait))
+      << unread << " bytes unread";
 
   kill(*program, SIGTERM);
   kill(*program, SIGCONT);
