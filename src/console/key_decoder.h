@@ -37,7 +37,9 @@ struct Key {
   std::uint8_t code = 0;
 
   bool hasCharacter() const { return character != 0; }
-  bool named() const { return character != 0 || code != 0; }
+  // A key a person pressed, with a character or a name: not what a terminal
+  // sends by itself (a reply, a report, a sequence nobody defined).
+  bool pressed() const { return character != 0 || code != 0; }
   friend bool operator==(const Key&, const Key&) = default;
 };
 

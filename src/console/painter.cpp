@@ -38,42 +38,39 @@ TerminalSize bounded(TerminalSize window) {
           std::min(window.rows, Painter::kLargest.rows)};
 }
 
+// What an environment variable held: unset, or a value.
+using Found = std::optional<std::string>;
+
+Found setInEnvironment(const char* name, int value) {
+  const char* before = std::getenv(name);
+  Found found = before ? Found(before) : std::nullopt;
+  setenv(name, std::to_string(value).c_str(), 1);
+  return found;
+}
+
+void putBackInEnvironment(const char* name, const Found& found) {
+  if (found)
+    setenv(name, found->c_str(), 1);
+  else
+    unsetenv(name);
+}
+
 // ncurses takes the window's size from LINES and COLUMNS, where they are
-// set, before it asks the terminal: while ncurses starts or resumes, they
-// hold the size it is to take, and then what they held before.
-class SizeInEnvironment {
- public:
-  explicit SizeInEnvironment(TerminalSize size) {
-    if (size == TerminalSize{}) return;
-    set("LINES", size.rows, lines_);
-    set("COLUMNS", size.columns, columns_);
+// set, before it asks the terminal: while `start` starts or resumes ncurses,
+// they hold the size it is to take ({}: the terminal's own word), and then
+// what they held before.
+template <typename Start>
+void withSizeInEnvironment(TerminalSize size, Start start) {
+  if (size == TerminalSize{}) {
+    start();
+    return;
   }
-  ~SizeInEnvironment() {
-    restore("LINES", lines_);
-    restore("COLUMNS", columns_);
-  }
-  SizeInEnvironment(const SizeInEnvironment&) = delete;
-  SizeInEnvironment& operator=(const SizeInEnvironment&) = delete;
-
- private:
-  using Found = std::optional<std::optional<std::string>>;  // not set by us; unset; a value
-
-  static void set(const char* name, int value, Found& found) {
-    const char* before = std::getenv(name);
-    found = before ? std::optional<std::string>(before) : std::nullopt;
-    setenv(name, std::to_string(value).c_str(), 1);
-  }
-  static void restore(const char* name, const Found& found) {
-    if (!found) return;
-    if (*found)
-      setenv(name, (*found)->c_str(), 1);
-    else
-      unsetenv(name);
-  }
-
-  Found lines_;
-  Found columns_;
-};
+  const Found lines = setInEnvironment("LINES", size.rows);
+  const Found columns = setInEnvironment("COLUMNS", size.columns);
+  start();
+  putBackInEnvironment("LINES", lines);
+  putBackInEnvironment("COLUMNS", columns);
+}
 
 }  // namespace
 
@@ -85,40 +82,32 @@ struct Painter::Style {
 
 Painter::Painter(const char* term, TerminalSize window) {
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  {
-    const SizeInEnvironment size(bounded(window));
-    screen_ = newterm(term, stdout, stdin);
-  }
+  withSizeInEnvironment(bounded(window), [&] { screen_ = newterm(term, stdout, stdin); });
   if (screen_ == nullptr)
     throw std::runtime_error(std::string("ncurses cannot start on TERM=") + term);
   // An update is never cut short because a key arrived: keys are read
   // straight from the terminal, never by ncurses, and footinch only updates
   // when none is waiting anyway.
   typeahead(-1);
-  raw();                  // ncurses' own record of the modes: no line editing, no signal keys
-  noecho();               // and no echo, as the terminal's modes have it
-  nonl();                 // Enter is CR, and a line feed moves only down
+  nonl();                 // ncurses' own flag, for its drawing: a line feed moves only down
   leaveok(stdscr, TRUE);  // the cursor may stay wherever drawing left it
   curs_set(0);            // as it is never shown
   chooseColours();
 }
 
-Painter::~Painter() {
-  // Left for a stop and never taken again: the terminal was given back then,
-  // and may be another program's now.
-  if (isendwin()) {
-    delscreen(screen_);
-    return;
+void Painter::end() {
+  if (!left()) {
+    // A terminal without an alternate screen (the Linux console) keeps what
+    // was drawn last: it is blanked in the terminal's own colours.
+    const bool alternateScreen = hasAlternateScreen();
+    if (!alternateScreen) blank();
+    leave();
+    // ncurses leaves the cursor on the last row; on the blank screen the
+    // shell's prompt belongs at the top.
+    if (!alternateScreen) moveCursorHome();
   }
-  // A terminal without an alternate screen (the Linux console) keeps what
-  // was drawn last: it is blanked in the terminal's own colours.
-  const bool alternateScreen = hasAlternateScreen();
-  if (!alternateScreen) blank();
-  leave();
-  // ncurses leaves the cursor on the last row; on the blank screen the
-  // shell's prompt belongs at the top.
-  if (!alternateScreen) moveCursorHome();
   delscreen(screen_);
+  screen_ = nullptr;
 }
 
 void Painter::leave() {
@@ -127,17 +116,16 @@ void Painter::leave() {
 }
 
 void Painter::resume(TerminalSize window) {
-  {
-    // ncurses takes the terminal again at its next update: its modes, the
-    // alternate screen, and the window's size as it asks for it afresh.
-    const SizeInEnvironment size(bounded(window));
-    doupdate();
-  }
+  // ncurses takes the terminal again at its next update: its modes, the
+  // alternate screen, and the window's size as it asks for it afresh.
+  withSizeInEnvironment(bounded(window), [] { doupdate(); });
   curs_set(0);
   resize(window);
 }
 
-void Painter::keepModes() { def_prog_mode(); }
+bool Painter::left() const { return isendwin(); }
+
+void Painter::resumeInTheseModes() { def_prog_mode(); }
 
 TerminalSize Painter::size() const { return {COLS, LINES}; }
 

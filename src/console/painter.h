@@ -25,18 +25,25 @@ class Painter {
 
   // Starts ncurses for the terminal `term` on standard input and output, in
   // a window of `window` (as large as kLargest at most; {} when the terminal
-  // cannot tell): the alternate screen, no echo, the cursor hidden, the
-  // colours chosen. Throws std::runtime_error when it cannot start.
+  // cannot tell): the alternate screen, the cursor hidden, the colours
+  // chosen. ncurses changes the line settings itself as it starts (no echo,
+  // no line editing, no CR for a line feed); the raw mode footinch runs in is
+  // set by its owner of the terminal. Throws std::runtime_error when it
+  // cannot start.
   Painter(const char* term, TerminalSize window);
-  // A terminal without an alternate screen is blanked for the shell that
-  // follows, with the cursor at the top left; the cursor shown again,
-  // ncurses ended.
-  ~Painter();
   Painter(const Painter&) = delete;
   Painter& operator=(const Painter&) = delete;
 
-  // The terminal's modes now are the ones ncurses brings back after a stop.
-  void keepModes();
+  // ncurses ended: a terminal without an alternate screen blanked for the
+  // shell that follows, with the cursor at the top left; the cursor shown
+  // again. After leave() and no resume (a job that ends stopped or in the
+  // background), only ncurses' memory is freed: the terminal may be another
+  // program's by then. Nothing else is called afterwards.
+  void end();
+
+  // The line settings in force now are the ones ncurses puts back whenever
+  // it takes the terminal again after leave() (its "program mode").
+  void resumeInTheseModes();
 
   // The locale's characters are UTF-8: the glyphs are sent as themselves.
   bool utf8() const { return utf8_; }
@@ -51,8 +58,11 @@ class Painter {
   // if nothing were shown (whatever else wrote to it is gone then).
   void repaint();
 
-  // For a stop: the screen left and the cursor shown, as at the end.
+  // For a stop: the screen left and the cursor shown, as at the end, and
+  // the line settings ncurses found at start put back.
   void leave();
+  // Left, and not taken again since.
+  bool left() const;
   // After the stop, in a window of `window`: the screen taken again and
   // everything drawn again.
   void resume(TerminalSize window);

@@ -1,29 +1,10 @@
 #include "console/size_gate.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <sstream>
-#include <string_view>
 
 namespace footinch {
 namespace {
-
-void writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // a terminal that is gone takes nothing more
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
-// xterm's window-size request; many terminals ignore it.
-std::string sizeRequest(TerminalSize size) {
-  return "\x1b[8;" + std::to_string(size.rows) + ";" + std::to_string(size.columns) + "t";
-}
 
 std::string figures(TerminalSize size) {
   return std::to_string(size.columns) + "x" + std::to_string(size.rows);
@@ -65,41 +46,31 @@ std::vector<std::string> laidOut(const std::vector<std::string>& paragraphs, Ter
 
 }  // namespace
 
-SizeGate::SizeGate(int fd) : fd_(fd), size_(measure()), start_(size_) {}
-
-void SizeGate::assume(TerminalSize size) {
+void SizeGate::startSizeIfUnknown(TerminalSize size) {
   if (size_ == TerminalSize{}) size_ = start_ = size;
 }
 
-SizeGate::~SizeGate() {
-  if (asked_) writeAll(fd_, sizeRequest(start_));
-  if (stopped_)
-    writeAll(STDERR_FILENO, "footinch: needs a terminal of at least " + figures(wanted_) +
-                                "; this one is " + figures(size_) + "\n");
-}
-
-TerminalSize SizeGate::measure() const {
-  winsize ws{};
-  if (ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0)
-    return {ws.ws_col, ws.ws_row};
-  return {};
-}
-
-bool SizeGate::request(TerminalSize wanted) {
+std::optional<TerminalSize> SizeGate::sizeToAskFor(TerminalSize wanted) {
   wanted_ = wanted;
-  open_ = fits();
-  if (open_) return true;
-  // Ask for more, never for less: a wide window keeps its width.
-  writeAll(fd_, sizeRequest(
-                    {std::max(size_.columns, wanted.columns), std::max(size_.rows, wanted.rows)}));
-  asked_ = true;
-  return false;
+  shown_ = fits();
+  if (shown_) return std::nullopt;
+  return TerminalSize{std::max(size_.columns, wanted.columns), std::max(size_.rows, wanted.rows)};
 }
 
-bool SizeGate::decide() {
-  open_ = fits();
-  stopped_ = !open_;
-  return open_;
+bool SizeGate::holdsScreenAfterWait() {
+  shown_ = fits();
+  stopped_ = !shown_;
+  return shown_;
+}
+
+std::string SizeGate::stopReason() const {
+  if (!stopped_) return "";
+  // The line that says why, then how to get a window that size (tmux's
+  // status line takes a row of the outer window), then the screenless way.
+  return "footinch: needs a terminal of at least " + figures(wanted_) + "; this one is " +
+         figures(size_) + "\n  try xterm -geometry " + figures(wanted_) + ", a taller window, or " +
+         std::to_string(wanted_.rows + 1) +
+         " rows in tmux;\n  footinch --help shows how to add up a list without a screen\n";
 }
 
 std::optional<std::vector<std::string>> SizeGate::linesInstead() const {

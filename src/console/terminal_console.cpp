@@ -15,11 +15,9 @@
 #include <vector>
 
 #include "console/locale_name.h"
-#include "console/painter.h"
-#include "console/signal_pipe.h"
 #include "console/size_gate.h"
 #include "console/terminal_input.h"
-#include "console/terminal_modes.h"
+#include "console/terminal_session.h"
 #include "console/terminfo.h"
 
 namespace footinch {
@@ -39,30 +37,18 @@ std::int64_t nowMs() {
 
 }  // namespace
 
-// The parts are made in this order and given back in the reverse one: the
-// keyboard, then ncurses ended and its screen left, then the window's size
-// asked for back (and why footinch stopped, if it did), then the line
-// settings and the descriptors' flags as they were found, and the signal
-// handlers last, so that a signal meanwhile still only writes to the pipe.
+// The terminal held, its window's size, and the keyboard. The session is
+// taken first and given back explicitly; the other two hold nothing of the
+// terminal.
 struct TerminalConsole::Parts {
-  // The handlers go in before ncurses starts: ncurses puts in its own for
-  // SIGWINCH, SIGTSTP, SIGINT and SIGTERM only where it finds the default,
-  // and those are not async-signal-safe.
-  SignalPipe signals;
-  BlockingDescriptors blocking{kInput, kOutput};
-  TerminalModes modes{kInput};
-  SizeGate gate{kOutput};
-  Painter painter;
+  TerminalSession session;
+  SizeGate gate;
   TerminalInput input;
 
   explicit Parts(const char* term)
-      : painter(term, gate.window()),
-        input(kInput, {escapeDelayFrom(std::getenv("ESCDELAY")), painter.utf8()}) {
-    modes.enterRaw();
-    painter.keepModes();
-    // Where the terminal cannot tell its size, the one ncurses found.
-    gate.assume(painter.size());
-  }
+      : session(term, kInput, kOutput),
+        gate(session.startSize()),
+        input(kInput, {escapeDelayFrom(std::getenv("ESCDELAY")), session.painter().utf8()}) {}
 };
 
 std::unique_ptr<TerminalConsole> TerminalConsole::open(std::string& whyNot) {
@@ -92,45 +78,61 @@ TerminalConsole::TerminalConsole(std::unique_ptr<Parts> parts) : parts_(std::mov
 
 TerminalConsole::~TerminalConsole() = default;
 
-void TerminalConsole::endProgram() { parts_.reset(); }
+void TerminalConsole::endProgram() { giveBack(); }
+
+std::string TerminalConsole::giveBack() {
+  parts_->session.giveBack();
+  return parts_->gate.stopReason();
+}
 
 // ---------------------------------------------------------------------------
 // Size
 
 bool TerminalConsole::setConsoleSize(int columns, int rows) {
+  // Once started, as after a restart, the grid keeps its size.
+  if (parts_->gate.screenShown()) return true;
+  const std::optional<TerminalSize> ask = parts_->gate.sizeToAskFor({columns, rows});
+  if (!ask) return true;
+  parts_->session.askForSize(*ask);
+  waitForTheWindowToFollow();
+  return waitOutTheStopReport();
+}
+
+void TerminalConsole::waitForTheWindowToFollow() {
   SizeGate& gate = parts_->gate;
-  // Once started, the grid keeps its size.
-  if (gate.open() || gate.request({columns, rows})) return true;
   const std::int64_t deadline = nowMs() + SizeGate::kResizeWaitMs;
   for (std::int64_t now = nowMs(); now < deadline && !gate.fits(); now = nowMs()) {
-    pollfd signals{parts_->signals.fd(), POLLIN, 0};
+    pollfd signals{parts_->session.signals().fd(), POLLIN, 0};
     poll(&signals, 1,
          static_cast<int>(std::min<std::int64_t>(SizeGate::kResizeLookMs, deadline - now)));
     handleSignals();
-    const TerminalSize size = gate.measure();
+    const TerminalSize size = parts_->session.measure();
     if (size != TerminalSize{} && size != gate.window()) followResize();
   }
+}
+
+bool TerminalConsole::waitOutTheStopReport() {
   // The stop: the report stays until a key is pressed, unless the window
   // grows to hold the screen meanwhile (the terminal took the size request
   // late, or the user made the window larger): then footinch starts after all.
-  // A key without a name (a terminal's reply, a mouse or focus report) is no
-  // key pressed, as on the pages, and a paste is dropped.
+  // What a terminal sends without a key being pressed (a reply, a mouse or
+  // focus report) is no key pressed, as on the pages, and a paste is dropped.
   TerminalInput& input = parts_->input;
-  while (!gate.decide()) {
+  while (!parts_->gate.holdsScreenAfterWait()) {
     for (std::optional<Decoded> key; (key = takeWaitingKey());)
-      if (const Key* pressed = std::get_if<Key>(&*key); pressed && pressed->named()) return false;
+      if (const Key* typed = std::get_if<Key>(&*key); typed && typed->pressed()) return false;
     if (input.closed()) return false;
     present();
-    if (waitForTerminal(input.msUntilTimeout().value_or(-1))) input.read();
+    if (waitForTerminal(input.msUntilTimeout().value_or(-1))) readTerminal();
   }
   return true;
 }
 
 void TerminalConsole::followResize() {
-  const TerminalSize size = parts_->gate.measure();
+  const TerminalSize size = parts_->session.measure();
   if (size == TerminalSize{}) return;
   parts_->gate.follow(size);
-  parts_->painter.resize(size);
+  parts_->session.painter().resize(size);
 }
 
 // ---------------------------------------------------------------------------
@@ -138,10 +140,11 @@ void TerminalConsole::followResize() {
 // cannot, the stop report when the program stops.
 
 void TerminalConsole::present() {
+  Painter& painter = parts_->session.painter();
   if (const auto lines = parts_->gate.linesInstead())
-    parts_->painter.showLines(*lines);
+    painter.showLines(*lines);
   else
-    parts_->painter.showScreen(screen);
+    painter.showScreen(screen);
 }
 
 // ---------------------------------------------------------------------------
@@ -153,7 +156,7 @@ void TerminalConsole::handleSignals() {
   bool resized = false;
   bool stop = false;
   bool continued = false;
-  for (const int number : parts_->signals.take()) {
+  for (const int number : parts_->session.signals().take()) {
     if (number == SignalPipe::kResized)
       resized = true;
     else if (number == SignalPipe::kStop)
@@ -167,41 +170,38 @@ void TerminalConsole::handleSignals() {
   if (stop) {
     stopUntilContinued();
   } else if (continued) {
-    // Stopped by a signal that cannot be caught: the shell has had the
-    // terminal meanwhile, its settings and its screen.
-    parts_->painter.leave();
-    takeTerminalAgain();
+    // Stopped by a signal that cannot be caught.
+    followWindow();
+    parts_->session.takeAgain(parts_->gate.window());
   } else if (resized) {
     followResize();
   }
 }
 
 void TerminalConsole::stopUntilContinued() {
-  // The terminal goes back to the shell as at the end; the window keeps its
-  // size, and keys typed meanwhile are the shell's.
-  parts_->painter.leave();
+  parts_->session.suspend();
   for (bool stop = true; stop;) {
-    parts_->signals.stopProcess();
+    parts_->session.signals().stopProcess();
     // Continued. A signal that ends the program, sent while it was stopped
     // (a shell's "kill %1" continues the job in the background after it),
     // ends it now, before the terminal is taken again: it is given back
     // already. A stop that came since is kept to; a resize is looked at below.
     stop = false;
-    for (const int number : parts_->signals.take()) {
+    for (const int number : parts_->session.signals().take()) {
       if (number == SignalPipe::kStop)
         stop = true;
       else if (number != SignalPipe::kResized && number != SignalPipe::kContinued)
         endBySignal(number);
     }
   }
-  takeTerminalAgain();
+  // The window may have changed meanwhile.
+  followWindow();
+  parts_->session.resume(parts_->gate.window());
 }
 
-void TerminalConsole::takeTerminalAgain() {
-  // The window may have changed meanwhile.
-  SizeGate& gate = parts_->gate;
-  if (const TerminalSize size = gate.measure(); size != TerminalSize{}) gate.follow(size);
-  parts_->painter.resume(gate.window());
+void TerminalConsole::followWindow() {
+  if (const TerminalSize size = parts_->session.measure(); size != TerminalSize{})
+    parts_->gate.follow(size);
 }
 
 void TerminalConsole::endBySignal(int number) {
@@ -212,7 +212,12 @@ void TerminalConsole::endBySignal(int number) {
   sigemptyset(&ttou);
   sigaddset(&ttou, SIGTTOU);
   sigprocmask(SIG_BLOCK, &ttou, nullptr);
-  parts_.reset();
+  // This path never returns to main: what main would say once the terminal
+  // is given back is said here, in one write.
+  const std::string said = giveBack() + reportOnSignal_;
+  if (!said.empty()) {
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, said.data(), said.size());
+  }
   // Die of the signal itself, so that whoever sent it sees that it worked.
   std::signal(number, SIG_DFL);
   std::raise(number);
@@ -223,7 +228,7 @@ void TerminalConsole::endBySignal(int number) {
 // Keys
 
 bool TerminalConsole::waitForTerminal(int timeoutMs) {
-  const TerminalInput::Ready ready = parts_->input.wait(timeoutMs, parts_->signals.fd());
+  const TerminalInput::Ready ready = parts_->input.wait(timeoutMs, parts_->session.signals().fd());
   if (ready.other) handleSignals();
   return ready.input;
 }
@@ -235,11 +240,11 @@ std::optional<Decoded> TerminalConsole::takeWaitingKey() {
       // A Ctrl+L in a paste is the paste's text, not the console's key.
       const Key* typed = std::get_if<Key>(&*key);
       if (typed == nullptr || typed->character != kRepaint) return key;
-      parts_->painter.repaint();
+      parts_->session.painter().repaint();
       continue;
     }
     if (input.closed() || !waitForTerminal(0)) return std::nullopt;
-    input.read();
+    readTerminal();
   }
 }
 
@@ -250,8 +255,19 @@ std::optional<Decoded> TerminalConsole::waitForKey() {
     if (input.closed()) return std::nullopt;
     // No key is waiting: the moment to bring the terminal up to date.
     present();
-    if (waitForTerminal(input.msUntilTimeout().value_or(-1))) input.read();
+    if (waitForTerminal(input.msUntilTimeout().value_or(-1))) readTerminal();
   }
+}
+
+void TerminalConsole::readTerminal() {
+  TerminalInput& input = parts_->input;
+  input.read();
+  // A terminal in raw mode has no end of file: its input ends when it is
+  // hung up (the window closed, the line dropped). The kernel's SIGHUP for
+  // it may come before or after the end is read, or, under a shell that
+  // forwards it, not at all: the end of the controlling terminal's input
+  // ends footinch by SIGHUP whichever comes first.
+  if (input.closed() && parts_->session.hangUpEndsBySignal()) endBySignal(SIGHUP);
 }
 
 std::optional<KeyOrPaste> TerminalConsole::readKey() {
@@ -273,7 +289,7 @@ std::optional<std::string> TerminalConsole::pollKey() {
     const Key* key = std::get_if<Key>(&*decoded);
     if (key == nullptr) continue;
     if (key->hasCharacter()) return std::string(1, key->character);
-    if (key->named()) return std::string{'\0', static_cast<char>(key->code)};
+    if (key->pressed()) return std::string{'\0', static_cast<char>(key->code)};
   }
 }
 

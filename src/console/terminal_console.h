@@ -4,10 +4,9 @@
 // is brought up to date only when no key is waiting, so a burst of keys costs
 // one update. Keys are read as raw bytes and decoded by a KeyDecoder.
 //
-// The terminal is held by parts that each own one thing and give it back in
-// their destructors: its line settings, the signal handlers, ncurses and the
-// picture, the window's size, the keyboard. This class decides the order of
-// things; giving the terminal back is destroying the parts.
+// The terminal itself, its settings, ncurses and the signals, is held by a
+// TerminalSession, which takes it, suspends, resumes and gives it back in
+// explicit steps; this class decides when.
 #pragma once
 
 #include <memory>
@@ -26,7 +25,6 @@ class TerminalConsole : public BufferedConsole {
   // terminal is changed then.
   static std::unique_ptr<TerminalConsole> open(std::string& whyNot);
 
-  // Gives the terminal back, if endProgram has not done so already.
   ~TerminalConsole() override;
   TerminalConsole(const TerminalConsole&) = delete;
   TerminalConsole& operator=(const TerminalConsole&) = delete;
@@ -35,7 +33,13 @@ class TerminalConsole : public BufferedConsole {
   std::optional<KeyOrPaste> readKey() override;
   std::optional<std::string> pollKey() override;
   void waitForInput(int timeoutMs) override;
+  // Gives the terminal back; giveBack() tells what to say about it.
   void endProgram() override;
+
+  // Gives the terminal back, unless endProgram has done so already, and
+  // returns what is to be written on standard error now that the screen is
+  // gone (why footinch stopped, if it did); "" when nothing.
+  std::string giveBack();
 
   // What to write on standard error, in one write(2), should footinch end
   // by a signal: that path gives the terminal back and never returns to
@@ -61,9 +65,18 @@ class TerminalConsole : public BufferedConsole {
   // Gives the terminal back, stops the process, and takes the terminal again
   // once it is continued.
   void stopUntilContinued();
-  // Takes the terminal again, in the window's size now, and draws everything.
-  void takeTerminalAgain();
+  // The window's size now, for a terminal taken again after a stop.
+  void followWindow();
   void followResize();
+  // The steps of setConsoleSize once the terminal was asked for a size: a
+  // while for the window to follow, then, if it is still too small, the stop
+  // report, until a key is pressed (false) or the window grows to hold the
+  // screen after all (true).
+  void waitForTheWindowToFollow();
+  bool waitOutTheStopReport();
+  // Reads the bytes the terminal has; the end of the controlling terminal's
+  // input is its hang-up, and ends footinch by SIGHUP.
+  void readTerminal();
   [[noreturn]] void endBySignal(int number);
   // Brings the terminal up to date with the grid (or shows why it cannot).
   void present();

@@ -41,7 +41,31 @@ bool present(const char* capability) {
   return capability != nullptr && capability != reinterpret_cast<char*>(-1) && *capability != '\0';
 }
 
+// A capability's sequence as bytes to write as they are: the delays some
+// terminals ask for ($<5>, $<2*/>) left out.
+std::string withoutDelays(const char* capability) {
+  std::string bytes;
+  for (const char* c = capability; *c != '\0'; ++c) {
+    if (c[0] == '$' && c[1] == '<') {
+      if (const char* end = std::strchr(c, '>')) {
+        c = end;
+        continue;
+      }
+    }
+    bytes += *c;
+  }
+  return bytes;
+}
+
 }  // namespace
+
+std::string leaveScreenSequence() {
+  std::string bytes;
+  for (const char* name : {"rmcup", "cnorm"})
+    if (const char* capability = tigetstr(name); present(capability))
+      bytes += withoutDelays(capability);
+  return bytes;
+}
 
 bool hasAlternateScreen() { return present(tigetstr("smcup")); }
 

@@ -14,6 +14,10 @@ std::string cursorAddressingProblem(const char* term);
 // gives back what the user's screen held when the program leaves it.
 bool hasAlternateScreen();
 
+// The bytes that leave the alternate screen (where there is one) and show
+// the cursor on the terminal ncurses runs on, to be written without ncurses.
+std::string leaveScreenSequence();
+
 // Moves the cursor of the terminal ncurses runs on to the top left, at once.
 void moveCursorHome();
 

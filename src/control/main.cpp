@@ -59,7 +59,9 @@ int runMachine(const footinch::Arguments& arguments) {
     failure = "an unexpected failure";
   }
   if (record) record->tellShortfall(nullptr);
-  console.reset();  // the terminal back as it was, then any message on it
+  // The terminal back as it was, then any message on it.
+  const std::string afterword = console->giveBack();
+  if (!afterword.empty()) print(stderr, afterword, 1);
   if (!failure.empty()) {
     print(stderr, "footinch: " + failure + "\n", 1);
     status = 1;

@@ -832,6 +832,30 @@ TEST(TapeRecord, IsCarriedOnAfterASigkill) {
   EXPECT_EQ(again.out, kept);
 }
 
+// A signal that ends footinch never returns to where the record's loss is
+// told: it is told on that way out too, once the terminal is given back.
+class TapeRecordEndedBySignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(TapeRecordEndedBySignal, SaysHowManyEntriesWereNotRecorded) {
+  const int signal = GetParam();
+  PtyOptions options = footinch();
+  options.argv.insert(options.argv.end(), {"--tape=/dev/full"});
+  options.errors = Stream::Pipe;
+  PtyTerminal t(options);
+  ASSERT_TRUE(started(t));
+  for (const char* line : {"3", "4"}) typeEntry(t, line);
+  t.sendSignal(signal);
+  EXPECT_EQ(t.waitExit(kWait), ExitStatus::signalled(signal));
+  expectTerminalGivenBack(t);
+  EXPECT_EQ(t.capturedErrors(),
+            "footinch: the tape /dev/full is incomplete: 2 entries were not recorded (No space "
+            "left on device)\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TapeRecordEndedBySignal,
+                         ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
 // ---------------------------------------------------------------------------
 // A paste far longer than any line
 

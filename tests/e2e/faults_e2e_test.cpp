@@ -4,17 +4,20 @@
 // a locale that was never installed, and names and sizes nobody expects.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -274,6 +277,95 @@ TEST(FootinchStalledTerminal, EndsPromptlyWhenTheStalledTerminalIsHungUp) {
   if (!ended(*program, Milliseconds(0))) kill(*program, SIGKILL);
 }
 
+// Whether the process has taken the signal, looked at as often as can be:
+// for a storm of signals, each taken before the next is sent.
+bool takenSoon(pid_t pid, int signal) {
+  for (int look = 0; look < 100000; ++look) {
+    std::istringstream status(procFile(pid, "status"));
+    unsigned long long pending = 0;
+    for (std::string line; std::getline(status, line);)
+      for (const char* key : {"SigPnd:", "ShdPnd:"})
+        if (line.rfind(key, 0) == 0)
+          pending |= std::stoull(line.substr(std::string(key).size()), nullptr, 16);
+    if ((pending & (1ull << (signal - 1))) == 0) return true;
+    sched_yield();
+  }
+  return false;
+}
+
+// More resizes than a pipe holds bytes, while the terminal takes no output:
+// the SIGTERM sent next still ends footinch once the terminal reads again.
+TEST(FootinchStalledTerminal, EndsBySigtermSentAfterAStormOfResizes) {
+  PtyTerminal t(underJobShell({}));
+  ASSERT_TRUE(started(t));
+  const std::optional<pid_t> program = childOf(t.pid());
+  ASSERT_TRUE(program.has_value());
+  ASSERT_TRUE(stallOutput(*program));
+  // Each one taken before the next is sent: a signal still pending takes in
+  // the next of its kind.
+  for (int sent = 0; sent < 70000; ++sent) {
+    kill(*program, SIGWINCH);
+    ASSERT_TRUE(takenSoon(*program, SIGWINCH)) << "signal " << sent;
+  }
+  kill(*program, SIGTERM);
+  EXPECT_EQ(t.waitExit(kWait), ExitStatus::exited(128 + SIGTERM));
+  expectTerminalGivenBack(t);
+}
+
+// Keys typed while footinch was held up and never read are dropped when it
+// gives the terminal back, its controlling one or not: they are not the
+// shell's next command. The shell stays, so that the terminal is not hung
+// up, which would drop them anyway.
+struct HeldUp {
+  const char* name;
+  const char* command;  // how the shell runs footinch ("$0")
+};
+
+void PrintTo(const HeldUp& h, std::ostream* out) { *out << h.name; }
+
+class FootinchHeldUp : public ::testing::TestWithParam<HeldUp> {};
+
+TEST_P(FootinchHeldUp, DropsTheKeysItNeverReadWhenASignalEndsIt) {
+  PtyOptions options = footinch();
+  options.argv = {"/bin/sh", "-c",
+                  std::string(GetParam().command) + "; echo \"status $?\" >&2; exec sleep 60",
+                  FOOTINCH_PROGRAM};
+  options.errors = Stream::Pipe;
+  PtyTerminal t(options);
+  ASSERT_TRUE(started(t));
+  const std::optional<pid_t> program = childOf(t.pid());
+  ASSERT_TRUE(program.has_value());
+  const int terminal =
+      open(("/proc/" + std::to_string(*program) + "/fd/0").c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(terminal, 0);
+  kill(*program, SIGSTOP);
+  ASSERT_TRUE(t.waitUntil([&] { return stateOf(*program) == 'T'; }, kWait));
+  t.type("rm -rf .\r");
+  // The pseudo-terminal hands typed bytes on to the reading side in its own time.
+  int unread = 0;
+  ASSERT_TRUE(
+      t.waitUntil([&] { return ioctl(terminal, FIONREAD, &unread) == 0 && unread == 9; }, kWait))
+      << unread << " bytes unread";
+
+  kill(*program, SIGTERM);
+  kill(*program, SIGCONT);
+  const std::string status = "status " + std::to_string(128 + SIGTERM) + "\n";
+  EXPECT_TRUE(t.waitUntil([&] { return t.capturedErrors().ends_with(status); }, kWait))
+      << t.capturedErrors();
+  expectTerminalGivenBack(t);
+  EXPECT_EQ(ioctl(terminal, FIONREAD, &unread), 0);
+  EXPECT_EQ(unread, 0);
+  close(terminal);
+  t.sendSignal(SIGKILL);
+  t.waitExit(kWait);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, FootinchHeldUp,
+                         ::testing::Values(HeldUp{"controlling_terminal", "\"$0\""},
+                                           // A session of its own, without a controlling terminal.
+                                           HeldUp{"no_controlling_terminal", "setsid \"$0\""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---------------------------------------------------------------------------
 // Signals
 
@@ -314,6 +406,57 @@ std::vector<Ending> endingSignals() {
 
 INSTANTIATE_TEST_SUITE_P(Signals, FootinchEndingSignal, ::testing::ValuesIn(endingSignals()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A fault in the program (here sent from outside) leaves no raw terminal on
+// the alternate screen behind: its handler puts the settings found back,
+// leaves the screen and shows the cursor, asks the start size back where
+// another was asked for, and the signal ends the process.
+struct Fault {
+  const char* name;
+  int number;
+  Size window;  // 80x24: the size request is granted, and asked back
+};
+
+void PrintTo(const Fault& f, std::ostream* out) { *out << f.name; }
+
+class FootinchFault : public ::testing::TestWithParam<Fault> {
+ protected:
+  static void SetUpTestSuite() {
+    const rlimit none{0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+  }
+};
+
+TEST_P(FootinchFault, PutsTheTerminalBackThenEndsByTheSignal) {
+  const Fault fault = GetParam();
+  PtyOptions options = footinch(fault.window);
+  options.honourSizeRequests = true;
+  PtyTerminal t(options);
+  ASSERT_TRUE(started(t));
+  t.type("6'3");
+  ASSERT_TRUE(fieldShows(t, "6'3"));
+  t.sendSignal(fault.number);
+  const ExitStatus status = t.waitExit(kWait);
+  EXPECT_EQ(status, ExitStatus::signalled(fault.number)) << status.describe();
+  expectTerminalGivenBack(t);
+  const termios after = t.settingsNow();
+  EXPECT_NE(after.c_lflag & ECHO, 0u);
+  EXPECT_NE(after.c_lflag & ICANON, 0u);
+  if (fault.window.rows != kScreenSize.rows) {
+    ASSERT_FALSE(t.sizeRequests().empty());
+    EXPECT_EQ(t.sizeRequests().back(), (std::pair{fault.window.rows, fault.window.columns}));
+  } else {
+    EXPECT_TRUE(t.sizeRequests().empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, FootinchFault,
+    ::testing::Values(Fault{"SIGSEGV", SIGSEGV, kScreenSize}, Fault{"SIGBUS", SIGBUS, kScreenSize},
+                      Fault{"SIGFPE", SIGFPE, kScreenSize}, Fault{"SIGILL", SIGILL, kScreenSize},
+                      Fault{"SIGABRT", SIGABRT, kScreenSize},
+                      Fault{"SIGSEGV_after_a_size_request", SIGSEGV, {80, 24}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FootinchSignal, IgnoresSigpipeWhileRunning) {
   PtyTerminal t(footinch());
@@ -393,6 +536,108 @@ INSTANTIATE_TEST_SUITE_P(
                       StoppedOn{"help_page", "h", kScreenSize, "FOOT INCH FRACTION CALCULATOR",
                                 "xq"},
                       StoppedOn{"too_small_notice", "", {80, 30}, "this one has 80 columns", "q"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Stopped, continued, and stopped again: each stop gives the terminal back,
+// each continue takes it again.
+TEST(FootinchStoppedFromOutside, TwiceInARowGivesTheTerminalBackEachTime) {
+  PtyTerminal t(underJobShell({}));
+  ASSERT_TRUE(started(t));
+  const std::optional<pid_t> program = childOf(t.pid());
+  ASSERT_TRUE(program.has_value());
+  for (int stop = 1; stop <= 2; ++stop) {
+    kill(*program, SIGTSTP);
+    ASSERT_TRUE(t.waitUntil(
+        [&] { return stateOf(*program) == 'T' && !t.altScreen() && t.cursorVisible(); }, kWait))
+        << "stop " << stop << ", state " << stateOf(*program) << "\n"
+        << t.dump();
+    expectTerminalGivenBack(t);
+    kill(t.pid(), SIGUSR1);  // fg
+    ASSERT_TRUE(showsMainScreenCorner(t)) << "stop " << stop;
+  }
+  t.type("7");
+  EXPECT_TRUE(fieldShows(t, "7"));
+  t.type("q");
+  EXPECT_EQ(t.waitExit(kWait), ExitStatus::exited(0));
+  expectTerminalGivenBack(t);
+}
+
+// Pastes are bracketed while footinch holds the terminal, and never once it
+// has given it back: at a stop as much as at the end.
+TEST(FootinchBracketedPaste, IsOnWhileFootinchHoldsTheTerminalAndOffWhenItGivesItBack) {
+  constexpr std::string_view kOn = "\x1b[?2004h";
+  constexpr std::string_view kOff = "\x1b[?2004l";
+  // Off is the last word on it in `output`.
+  const auto endsOff = [&](const std::string& output) {
+    const std::size_t off = output.rfind(kOff);
+    const std::size_t on = output.rfind(kOn);
+    return off != std::string::npos && (on == std::string::npos || on < off);
+  };
+  PtyTerminal t(underJobShell({}));
+  ASSERT_TRUE(started(t));
+  EXPECT_NE(t.output().find(kOn), std::string::npos);
+  const std::optional<pid_t> program = childOf(t.pid());
+  ASSERT_TRUE(program.has_value());
+
+  t.resetOutput();
+  kill(*program, SIGTSTP);
+  ASSERT_TRUE(t.waitUntil([&] { return stateOf(*program) == 'T' && !t.altScreen(); }, kWait));
+  EXPECT_TRUE(endsOff(t.output()));
+
+  t.resetOutput();
+  kill(t.pid(), SIGUSR1);  // fg
+  ASSERT_TRUE(showsMainScreenCorner(t));
+  EXPECT_NE(t.output().find(kOn), std::string::npos);
+
+  t.resetOutput();
+  t.type("q");
+  EXPECT_EQ(t.waitExit(kWait), ExitStatus::exited(0));
+  EXPECT_TRUE(endsOff(t.output()));
+}
+
+// ---------------------------------------------------------------------------
+// A hang-up
+
+// The terminal hung up: footinch's input ends, and the kernel sends SIGHUP
+// to the session's leader, which may be footinch or a shell that forwards
+// it. Whichever comes first, footinch ends by SIGHUP, every time; under
+// nohup, where SIGHUP is ignored, its input has ended: status 1.
+struct HangUp {
+  const char* name;
+  PtyOptions options;
+  ExitStatus status;
+};
+
+void PrintTo(const HangUp& h, std::ostream* out) { *out << h.name; }
+
+class FootinchHangUp : public ::testing::TestWithParam<HangUp> {};
+
+TEST_P(FootinchHangUp, EndsTheSameWayEveryTime) {
+  const HangUp hangUp = GetParam();
+  // Often enough to meet either order of the signal and the input's end.
+  for (int run = 1; run <= 12; ++run) {
+    PtyTerminal t(hangUp.options);
+    ASSERT_TRUE(started(t)) << "run " << run;
+    t.type("6'3");
+    ASSERT_TRUE(fieldShows(t, "6'3")) << "run " << run;
+    t.closeTerminal();
+    const ExitStatus status = t.waitExit(kWait);
+    EXPECT_EQ(status, hangUp.status) << "run " << run << ": " << status.describe();
+  }
+}
+
+PtyOptions underNohup() {
+  PtyOptions options = footinch();
+  options.argv = {"/bin/sh", "-c", "trap '' HUP; exec \"$0\"", FOOTINCH_PROGRAM};
+  return options;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, FootinchHangUp,
+    ::testing::Values(HangUp{"session_leader", footinch(), ExitStatus::signalled(SIGHUP)},
+                      HangUp{"under_a_shell_that_forwards_sighup", underJobShell({}),
+                             ExitStatus::exited(128 + SIGHUP)},
+                      HangUp{"sighup_ignored_at_start", underNohup(), ExitStatus::exited(1)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // SIGSTOP cannot be caught: the terminal is not given back, and the shell
@@ -559,14 +804,21 @@ TEST_P(FootinchTooSmallAtStart, SaysWhyStartsWhenTheWindowGrowsAndAsksForTheSize
   EXPECT_EQ(status, expected) << status.describe();
   expectTerminalGivenBack(t);
   ASSERT_GE(t.sizeRequests().size(), 2u);
+  // The screen's size, and the window's columns or rows where it has more.
+  EXPECT_EQ(t.sizeRequests().front(),
+            (std::pair{std::max(kScreenSize.rows, small.window.rows),
+                       std::max(kScreenSize.columns, small.window.columns)}));
   EXPECT_EQ(t.sizeRequests().back(), (std::pair{small.window.rows, small.window.columns}));
-  // The line comes whichever way the stop ends; a program that started after
-  // all has nothing to explain.
+  // The line and the hint after it come whichever way the stop ends; a
+  // program that started after all has nothing to explain.
   const bool stopped = small.way == WayOut::KeyAtTheStop || small.way == WayOut::SigtermAtTheStop;
-  EXPECT_EQ(t.capturedErrors(), stopped
-                                    ? "footinch: needs a terminal of at least 80x43; this one is " +
-                                          nameOf(small.window) + "\n"
-                                    : "");
+  EXPECT_EQ(t.capturedErrors(),
+            stopped ? "footinch: needs a terminal of at least 80x43; this one is " +
+                          nameOf(small.window) +
+                          "\n"
+                          "  try xterm -geometry 80x43, a taller window, or 44 rows in tmux;\n"
+                          "  footinch --help shows how to add up a list without a screen\n"
+                    : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(

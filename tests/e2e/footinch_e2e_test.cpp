@@ -208,6 +208,8 @@ TEST_P(FootinchQuit, EndsWithStatus0AndGivesTheTerminalBack) {
   ExitStatus status = t.waitExit(kWait);
   EXPECT_EQ(status, ExitStatus::exited(0)) << status.describe();
   expectTerminalGivenBack(t);
+  // A window that holds the screen is never asked to change, nor to change back.
+  EXPECT_TRUE(t.sizeRequests().empty()) << t.sizeRequests().size() << " size requests";
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, FootinchQuit,

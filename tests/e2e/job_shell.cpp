@@ -9,8 +9,9 @@
 // careless program run before it might, and says at the end whether the
 // flag is set again ("O_NONBLOCK set" or "O_NONBLOCK clear" on standard
 // error). SIGUSR1 to the shell is "fg": the job gets the terminal and
-// SIGCONT. The shell ends with the job's exit status, or 128 + the signal
-// that ended it.
+// SIGCONT. A SIGHUP (the terminal hung up) is forwarded to the job with a
+// SIGCONT, as an interactive shell does, and the shell waits on for it. The
+// shell ends with the job's exit status, or 128 + the signal that ended it.
 //
 // --orphaned runs the program as a background job whose parent is gone (an
 // orphaned process group), where the terminal refuses every change of its
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
   sigemptyset(&waited);
   sigaddset(&waited, SIGCHLD);
   sigaddset(&waited, SIGUSR1);
+  sigaddset(&waited, SIGHUP);
   sigprocmask(SIG_BLOCK, &waited, nullptr);
 
   const pid_t job = fork();
@@ -101,6 +103,11 @@ int main(int argc, char** argv) {
     sigwait(&waited, &number);
     if (number == SIGUSR1) {  // fg
       tcsetpgrp(STDIN_FILENO, job);
+      kill(-job, SIGCONT);
+      continue;
+    }
+    if (number == SIGHUP) {
+      kill(-job, SIGHUP);
       kill(-job, SIGCONT);
       continue;
     }

@@ -511,8 +511,8 @@ enum class Place { MainScreen, HelpPage, StopReport };
 struct Closing {
   const char* name;
   Place place;
-  // The program's controlling terminal is hung up and sends it SIGHUP; a
-  // terminal that is not its controlling one just ends its input.
+  // The program's controlling terminal is hung up: footinch ends by SIGHUP.
+  // A terminal that is not its controlling one just ends its input.
   bool controlling;
 };
 
@@ -556,8 +556,7 @@ TEST_P(FootinchClosedTerminal, EndsTheProgramPromptly) {
   const ExitStatus status = t.waitExit(Milliseconds(2000));
   if (status.how == ExitStatus::How::TimedOut && !closing.controlling) kill(*program, SIGKILL);
   if (closing.controlling)
-    EXPECT_TRUE(status == ExitStatus::exited(1) || status == ExitStatus::signalled(SIGHUP))
-        << status.describe();
+    EXPECT_EQ(status, ExitStatus::signalled(SIGHUP)) << status.describe();
   else
     EXPECT_EQ(status, ExitStatus::exited(1)) << status.describe();
 }

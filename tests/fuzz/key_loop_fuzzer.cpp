@@ -184,7 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Key& key = std::get<Key>(decoded);
     if (key.hasCharacter())
       console.type(std::string_view(&key.character, 1));
-    else if (key.named())
+    else if (key.pressed())
       console.typeExtended(static_cast<char>(key.code));
     else
       console.typeExtended(0);
