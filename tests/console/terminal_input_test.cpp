@@ -37,8 +37,8 @@ class TerminalInputTest : public ::testing::Test {
 TEST_F(TerminalInputTest, ReadsTheBytesThereAreAsKeys) {
   send("6'");
   input_->read();
-  EXPECT_EQ(input_->next(), (Key{'6', 0}));
-  EXPECT_EQ(input_->next(), (Key{'\'', 0}));
+  EXPECT_EQ(input_->next(), Decoded(Key{'6', 0}));
+  EXPECT_EQ(input_->next(), Decoded(Key{'\'', 0}));
   EXPECT_EQ(input_->next(), std::nullopt);
   EXPECT_FALSE(input_->closed());
 }
@@ -51,7 +51,7 @@ TEST_F(TerminalInputTest, TheEndOfTheBytesEndsTheInputAndAnEscReadLastIsTheKey) 
   hangUp();
   input_->read();
   EXPECT_TRUE(input_->closed());
-  EXPECT_EQ(input_->next(), (Key{27, 0}));
+  EXPECT_EQ(input_->next(), Decoded(Key{27, 0}));
   EXPECT_EQ(input_->wait(0, ends_[0]).input, false) << "a closed input is never waited for";
 }
 
@@ -62,7 +62,7 @@ TEST_F(TerminalInputTest, NothingToReadYetIsNoEnd) {
   EXPECT_FALSE(input_->closed());
   send("7");
   input_->read();
-  EXPECT_EQ(input_->next(), (Key{'7', 0}));
+  EXPECT_EQ(input_->next(), Decoded(Key{'7', 0}));
 }
 
 TEST_F(TerminalInputTest, WaitsForTheInputOrTheOtherDescriptor) {

@@ -838,8 +838,14 @@ class TapeRecordEndedBySignal : public ::testing::TestWithParam<int> {};
 
 TEST_P(TapeRecordEndedBySignal, SaysHowManyEntriesWereNotRecorded) {
   const int signal = GetParam();
+  // A record on a disk already full: every write of it fails.
+  SmallDisk disk;
+  if (!disk.whyNot().empty()) GTEST_SKIP() << disk.whyNot();
+  const std::string record = disk.path("tape.txt");
+  std::ofstream{record};
+  std::ofstream(disk.path("filler"), std::ios::binary) << std::string(16384, 'x');
   PtyOptions options = footinch();
-  options.argv.insert(options.argv.end(), {"--tape=/dev/full"});
+  options.argv.push_back("--tape=" + record);
   options.errors = Stream::Pipe;
   PtyTerminal t(options);
   ASSERT_TRUE(started(t));
@@ -848,8 +854,8 @@ TEST_P(TapeRecordEndedBySignal, SaysHowManyEntriesWereNotRecorded) {
   EXPECT_EQ(t.waitExit(kWait), ExitStatus::signalled(signal));
   expectTerminalGivenBack(t);
   EXPECT_EQ(t.capturedErrors(),
-            "footinch: the tape /dev/full is incomplete: 2 entries were not recorded (No space "
-            "left on device)\n");
+            "footinch: the tape " + record +
+                " is incomplete: 2 entries were not recorded (No space left on device)\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, TapeRecordEndedBySignal,
