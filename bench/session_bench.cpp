@@ -3,6 +3,9 @@
 // several runs (BENCH_RUNS, default 5) and stands beside its reference,
 // measured in the same run. Prints one Markdown table.
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -87,8 +90,114 @@ double bytesFor(PtyTerminal& t, const std::function<void()>& act) {
 struct Figures {
   std::vector<double> firstScreenMs, referenceMs, firstScreenBytes, repaintBytes, digitBytes,
       nextDigitBytes, backspaceBytes, entryBytes, helpBytes, pageCpuMs, pasteEntriesMs, pasteLineMs,
-      pasteMillionMs, peakKiB, listMs, awkMs;
+      pasteMillionMs, peakKiB, listMs, awkMs, keyCpuUs, referenceKeyCpuUs, firstByteUs,
+      referenceFirstByteUs, keyBytes, referenceKeyBytes;
 };
+
+// A program in a bare pseudo-terminal (80x43, xterm-256color, UTF-8) whose
+// bytes are counted and timed, not read as a screen: for figures finer than
+// the libvterm harness can take.
+class RawPty {
+ public:
+  explicit RawPty(const char* program) {
+    std::vector<std::string> environment = {"TERM=xterm-256color", "LANG=C.UTF-8"};
+    for (const char* kept : {"PATH", "HOME"})
+      if (const char* value = std::getenv(kept))
+        environment.push_back(std::string(kept) + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string path = program;
+    char* argv[] = {path.data(), nullptr};
+    winsize size{};
+    size.ws_row = footinch::layout::kScreenRows;
+    size.ws_col = footinch::layout::kScreenColumns;
+    pid_ = forkpty(&master_, nullptr, nullptr, &size);
+    require(pid_ >= 0, "forkpty failed");
+    if (pid_ == 0) {
+      execve(argv[0], argv, envp.data());
+      _exit(127);
+    }
+  }
+  ~RawPty() {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    close(master_);
+  }
+  RawPty(const RawPty&) = delete;
+  RawPty& operator=(const RawPty&) = delete;
+
+  pid_t pid() const { return pid_; }
+
+  // Reads until nothing has come for `quietMs` (`firstMs` for the first
+  // byte); the bytes read.
+  std::size_t drain(int quietMs, int firstMs = -1) {
+    std::size_t total = 0;
+    for (pollfd p{master_, POLLIN, 0};
+         poll(&p, 1, total == 0 && firstMs >= 0 ? firstMs : quietMs) > 0;) {
+      char buffer[65536];
+      const ssize_t got = read(master_, buffer, sizeof buffer);
+      if (got <= 0) break;
+      total += static_cast<std::size_t>(got);
+    }
+    return total;
+  }
+
+  // Sends one key and reads what it brings back: the time until its first
+  // byte, in microseconds, and the bytes in all.
+  double keyToFirstByteUs(char key, std::size_t& bytes) {
+    const auto start = Clock::now();
+    require(write(master_, &key, 1) == 1, "cannot type at the program");
+    pollfd p{master_, POLLIN, 0};
+    require(poll(&p, 1, static_cast<int>(kLong.count())) > 0, "no answer to a key");
+    const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+    bytes += drain(kKeyQuietMs);
+    return us;
+  }
+
+  // The end after q.
+  void quit() {
+    const char q = 'q';
+    require(write(master_, &q, 1) == 1, "cannot type at the program");
+    drain(static_cast<int>(kQuiet.count()));
+  }
+
+  // Nothing more comes for this long once a key's answer has begun.
+  static constexpr int kKeyQuietMs = 3;
+
+ private:
+  int master_ = -1;
+  pid_t pid_ = -1;
+};
+
+struct KeyLoop {
+  double cpuUsPerKey;
+  double medianFirstByteUs;
+  double bytesPerKey;
+};
+
+// Keys typed one at a time, each answered before the next: 20 digits onto a
+// line begun, then 20 Backspaces, ten times over.
+KeyLoop measureKeyLoop(const char* program) {
+  RawPty t(program);
+  require(t.drain(100, static_cast<int>(kLong.count())) > 0, "the program drew nothing");
+  std::size_t bytes = 0;
+  t.keyToFirstByteUs('1', bytes);  // the line's first digit repaints the whole field
+  t.drain(static_cast<int>(kQuiet.count()));
+  std::vector<double> firstByte;
+  bytes = 0;
+  const double before = cpuNs(t.pid());
+  for (int round = 0; round < 10; ++round) {
+    for (int n = 0; n < 20; ++n)
+      firstByte.push_back(t.keyToFirstByteUs(static_cast<char>('0' + n % 10), bytes));
+    for (int n = 0; n < 20; ++n) firstByte.push_back(t.keyToFirstByteUs('\x7f', bytes));
+  }
+  const double cpu = cpuNs(t.pid()) - before;
+  t.quit();
+  const double keys = static_cast<double>(firstByte.size());
+  std::sort(firstByte.begin(), firstByte.end());
+  return {cpu / keys / 1000, firstByte[firstByte.size() / 2], static_cast<double>(bytes) / keys};
+}
 
 void measureStart(const char* program, const char* reference, Figures& f) {
   {
@@ -252,6 +361,17 @@ int main() {
   for (int run = 0; run < runs; ++run) {
     measureStart(FOOTINCH_PROGRAM, FOOTINCH_REFERENCE, f);
     measureKeys(FOOTINCH_PROGRAM, f);
+    // The program and the reference by turns, under the same load.
+    for (int turn = 0; turn < 2; ++turn) {
+      const KeyLoop own = measureKeyLoop(FOOTINCH_PROGRAM);
+      const KeyLoop reference = measureKeyLoop(FOOTINCH_REFERENCE);
+      f.keyCpuUs.push_back(own.cpuUsPerKey);
+      f.referenceKeyCpuUs.push_back(reference.cpuUsPerKey);
+      f.firstByteUs.push_back(own.medianFirstByteUs);
+      f.referenceFirstByteUs.push_back(reference.medianFirstByteUs);
+      f.keyBytes.push_back(own.bytesPerKey);
+      f.referenceKeyBytes.push_back(reference.bytesPerKey);
+    }
     f.pasteEntriesMs.push_back(pasteMs(FOOTINCH_PROGRAM, entries, lastEntryShown, &f.peakKiB));
     f.pasteLineMs.push_back(pasteThenQuitMs(FOOTINCH_PROGRAM, oneLine));
     f.pasteMillionMs.push_back(pasteThenQuitMs(FOOTINCH_PROGRAM, millionLine));
@@ -279,6 +399,20 @@ int main() {
       fullRepaint, "at most 40 B");
   row("Bytes: one digit typed, into a line begun",
       checked(number(nextDigit) + " B", nextDigit <= 40), fullRepaint, "at most 40 B");
+  const double keyCpu = median(f.keyCpuUs), referenceKeyCpu = median(f.referenceKeyCpuUs);
+  const std::string echo = " (minimal ncursesw program echoing the same keys)";
+  row("Processor time per key, typed one at a time",
+      checked(number(keyCpu, 1) + " µs", keyCpu <= 1.5 * referenceKeyCpu),
+      number(referenceKeyCpu, 1) + " µs" + echo,
+      "at most 1.5 x reference (" + number(1.5 * referenceKeyCpu, 1) + " µs)");
+  const double firstByte = median(f.firstByteUs),
+               referenceFirstByte = median(f.referenceFirstByteUs);
+  row("Key to the first byte back, median",
+      checked(number(firstByte) + " µs", firstByte <= 1.3 * referenceFirstByte),
+      number(referenceFirstByte) + " µs" + echo,
+      "at most 1.3 x reference (" + number(1.3 * referenceFirstByte) + " µs)");
+  row("Bytes per key, typed one at a time", number(median(f.keyBytes), 1) + " B",
+      number(median(f.referenceKeyBytes), 1) + " B" + echo, "");
   row("Bytes: Backspace", number(median(f.backspaceBytes)) + " B", fullRepaint, "");
   const double entry = median(f.entryBytes);
   row("Bytes: one confirmed entry", checked(number(entry) + " B", entry <= 200), fullRepaint,
