@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,10 @@ using footinch::e2e::waitForStart;
 using Clock = std::chrono::steady_clock;
 
 constexpr Milliseconds kQuiet(60);
+// The 10 000-character paste of one line as this benchmark measured it while
+// each key still scrolled the screen once for every row of the line past the
+// bottom (15-core x86_64 machine, load average 20): a fifth of it is the target.
+constexpr double kPasteLineBeforeMs = 24.2;
 constexpr Milliseconds kLong(10000);
 
 PtyOptions optionsFor(const char* program) {
@@ -118,10 +123,14 @@ class RawPty {
       execve(argv[0], argv, envp.data());
       _exit(127);
     }
+    // Never blocked writing a paste while the program waits to write.
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
   }
   ~RawPty() {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
     close(master_);
   }
   RawPty(const RawPty&) = delete;
@@ -153,6 +162,35 @@ class RawPty {
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
     bytes += drain(kKeyQuietMs);
     return us;
+  }
+
+  // Offers all of `text` at once, as a paste, reading what comes back
+  // meanwhile, and waits for the program to end, which it must do with
+  // status 0: the milliseconds from the first byte sent to the end.
+  double sendUntilEndMs(const std::string& text) {
+    const auto start = Clock::now();
+    std::size_t sent = 0;
+    for (;;) {
+      pollfd p{master_, static_cast<short>(POLLIN | (sent < text.size() ? POLLOUT : 0)), 0};
+      require(poll(&p, 1, static_cast<int>(kLong.count())) > 0, "the program takes nothing");
+      if (p.revents & POLLOUT) {
+        const ssize_t put = write(master_, text.data() + sent, text.size() - sent);
+        if (put > 0) sent += static_cast<std::size_t>(put);
+      }
+      if (p.revents & (POLLIN | POLLHUP | POLLERR)) {
+        char buffer[65536];
+        const ssize_t got = read(master_, buffer, sizeof buffer);
+        // EIO: the program has closed the terminal, by ending.
+        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) break;
+      }
+    }
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    const double ms = msSince(start);
+    require(sent == text.size(), "the program ended before it had taken everything");
+    require(WIFEXITED(status) && WEXITSTATUS(status) == 0, "the program did not end with status 0");
+    return ms;
   }
 
   // The end after q.
@@ -274,16 +312,12 @@ double pasteMs(const char* program, const std::string& text,
   return ms;
 }
 
-// A paste, then q: from the first byte sent to the program's end.
+// A paste, then q: from the first byte sent to the program's end (in a bare
+// pseudo-terminal, so that no reading of the screen is timed with it).
 double pasteThenQuitMs(const char* program, const std::string& text) {
-  PtyTerminal t(optionsFor(program));
-  require(waitForStart(t, kLong), "no main screen");
-  t.settle(kQuiet);
-  const auto start = Clock::now();
-  t.type(text + "q", kLong);
-  const footinch::e2e::ExitStatus status = t.waitExit(kLong);
-  require(status == footinch::e2e::ExitStatus::exited(0), "q after the paste did not quit");
-  return msSince(start);
+  RawPty t(program);
+  require(t.drain(100, static_cast<int>(kLong.count())) > 0, "the program drew nothing");
+  return t.sendUntilEndMs(text + "q");
 }
 
 // A program run without a terminal: standard input from `input`, standard
@@ -430,7 +464,9 @@ int main() {
   row("10 000-character paste (entries)",
       checked(number(pasteEntries, 1) + " ms", pasteEntries < 1000), "", "under 1 s");
   row("10 000-character paste (one line), then q",
-      checked(number(pasteLine, 1) + " ms", pasteLine < 1000), "", "under 1 s");
+      checked(number(pasteLine, 1) + " ms", pasteLine <= kPasteLineBeforeMs / 5), "",
+      "at most a fifth of " + number(kPasteLineBeforeMs, 1) + " ms (" +
+          number(kPasteLineBeforeMs / 5, 1) + " ms)");
   const double pasteMillion = median(f.pasteMillionMs);
   row("1 000 000-character paste (one line), then q",
       checked(number(pasteMillion, 1) + " ms", pasteMillion < 1000), "", "under 1 s");
