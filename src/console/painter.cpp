@@ -198,7 +198,17 @@ void Painter::chooseColours() {
     for (int bg = 0; bg < 8; ++bg)
       if (const int pair = pairOf(fg, bg); pair != 0)
         init_extended_pair(pair, colour(fg), colour(bg));
+  // Where every colour can be a background, a full block is a blank in the
+  // block's colour: the same cell to the eye, with no seam between rows in
+  // fonts whose block falls short of the cell, and no stand-in glyph where
+  // the locale is not UTF-8.
+  if (depth_ != ColourDepth::Ansi8 && COLOR_PAIRS > blankPairOf(15)) {
+    blocksAsBackground_ = true;
+    for (int pc = 0; pc < 16; ++pc) init_extended_pair(blankPairOf(pc), colour(pc), colour(pc));
+  }
 }
+
+int Painter::blankPairOf(int colour) { return 1 + 16 * 8 + colour; }
 
 int Painter::pairOf(int foreground, int background) const {
   // With 8 colours there are exactly 64 pairs, pair 0 included, so 8 x 8
@@ -209,6 +219,8 @@ int Painter::pairOf(int foreground, int background) const {
 }
 
 Painter::Style Painter::styleOf(const Cell& cell) const {
+  if (cell.code == kFullBlock && blocksAsBackground_)
+    return Style{L' ', A_NORMAL, blankPairOf(cell.foreground)};
   int foreground = cell.foreground;
   const int bg = cell.background & 7;  // a background 8 to 15 shows as the number minus 8
   Style style{glyph(cell.code), A_NORMAL, 0};

@@ -70,6 +70,8 @@ class Painter {
 
   void chooseColours();
   int pairOf(int foreground, int background) const;
+  // The pair of a blank in background `colour`, any of the 16.
+  static int blankPairOf(int colour);
   // How a glyph in these colours is drawn: its pair and attributes, and on
   // some terminals another glyph.
   struct Style;
@@ -80,6 +82,8 @@ class Painter {
   ::screen* screen_ = nullptr;
   bool utf8_ = false;
   ColourDepth depth_ = ColourDepth::None;
+  // A full block is drawn as a blank in its colour as the background.
+  bool blocksAsBackground_ = false;
 
   // Whether the next show hands ncurses every cell of the screen: nothing of
   // it is on the terminal as the screen last had it.

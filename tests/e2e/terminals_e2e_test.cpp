@@ -84,6 +84,14 @@ std::optional<char32_t> glyphShown(char32_t glyph, const Locale& locale) {
   return std::nullopt;
 }
 
+// Where every colour of the palette can be a background, a full block is
+// drawn as a blank in its colour: no glyph whose edges a font may leave
+// open, and none to stand in for outside a UTF-8 locale.
+bool blocksAsBlanks(ColourDepth depth) {
+  return depth == ColourDepth::Colours256 || depth == ColourDepth::Colours16 ||
+         depth == ColourDepth::Direct;
+}
+
 // Whether a cell looks as the main screen's cell `want` should on this kind
 // of terminal (backgrounds as they show).
 bool looksLike(const GoldenCell& got, const GoldenCell& want, ColourDepth depth) {
@@ -107,12 +115,14 @@ bool looksLike(const GoldenCell& got, const GoldenCell& want, ColourDepth depth)
   for (int row = 1; row <= golden.rows(); ++row) {
     for (int column = 1; column <= GoldenScreen::kColumns; ++column) {
       const GoldenCell& cell = golden.cell(row, column);
-      const std::optional<char32_t> glyph = glyphShown(cell.glyph, locale);
+      const bool blank = cell.glyph == U'\u2588' && blocksAsBlanks(kind.depth);
+      const std::optional<char32_t> glyph = blank ? U' ' : glyphShown(cell.glyph, locale);
       if (!glyph)
         return ::testing::AssertionFailure()
                << "no stand-in known for " << testing::describeGlyph(cell.glyph) << " at row "
                << row << ", column " << column;
-      const GoldenCell want{*glyph, cell.foreground, cell.background & 7};
+      const GoldenCell want =
+          blank ? testing::seenAs(cell) : GoldenCell{*glyph, cell.foreground, cell.background & 7};
       const Cell actual = t.cell(row, column);
       if (looksLike(shownCell(actual, kind.depth), want, kind.depth)) continue;
       if (differing++ < 8)
