@@ -168,6 +168,10 @@ void Painter::blank() {
 // Colours and glyphs
 
 void Painter::chooseColours() {
+  // NO_COLOR set and not empty asks for no colour at all: drawn as on a
+  // terminal that has none.
+  if (const char* noColour = std::getenv("NO_COLOR"); noColour != nullptr && *noColour != '\0')
+    return;
   if (!has_colors() || start_color() != OK) return;
   if (COLORS >= 0x1000000 && COLOR_PAIRS > 128)
     depth_ = ColourDepth::Direct;

@@ -209,6 +209,52 @@ INSTANTIATE_TEST_SUITE_P(Matrix, FootinchTerminals,
                          });
 
 // ---------------------------------------------------------------------------
+// NO_COLOR: set and not empty, no colour at all, as on a VT100
+
+struct NoColour {
+  const char* name;
+  const char* value;
+  bool colours;
+};
+
+void PrintTo(const NoColour& c, std::ostream* out) { *out << "NO_COLOR=\"" << c.value << "\""; }
+
+class FootinchNoColour : public ::testing::TestWithParam<NoColour> {};
+
+TEST_P(FootinchNoColour, DrawsAsATerminalWithoutColoursDoesWhenSetAndNotEmpty) {
+  const NoColour& c = GetParam();
+  const TerminalKind xterm{"xterm-256color", ColourDepth::Colours256, true, true};
+  const TerminalKind asVt100{"xterm-256color", ColourDepth::Monochrome, true, true};
+  const Locale utf8{"C.UTF-8", true};
+  PtyOptions options = footinch();
+  options.environment = {{"NO_COLOR", c.value}};
+  PtyTerminal t(options);
+  ASSERT_TRUE(started(t));
+  EXPECT_TRUE(showsMainScreen(t, c.colours ? xterm : asVt100, utf8));
+  int coloured = 0;
+  for (int row = 1; row <= kScreenRows; ++row)
+    for (int column = 1; column <= kScreenColumns; ++column)
+      coloured += t.cell(row, column).foreground != TermColour{} ||
+                  t.cell(row, column).background != TermColour{};
+  if (c.colours) {
+    EXPECT_GT(coloured, 0) << t.dump();
+    return;
+  }
+  EXPECT_EQ(coloured, 0) << t.dump();
+  // The small key caps, blue on light grey, in reverse; the field's white, bold.
+  EXPECT_TRUE(t.cell(28, 12).reverse) << describe(t.cell(28, 12), ColourDepth::Monochrome);
+  t.type("6'3");
+  ASSERT_TRUE(fieldShows(t, "6'3"));
+  EXPECT_TRUE(t.cell(kFieldRow, kFieldColumn).bold);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, FootinchNoColour,
+                         ::testing::Values(NoColour{"set", "1", false},
+                                           NoColour{"any_text", "no", false},
+                                           NoColour{"empty", "", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
 // Terminals that cannot move the cursor
 
 struct Unaddressable {
