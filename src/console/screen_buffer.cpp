@@ -1,6 +1,7 @@
 #include "console/screen_buffer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 namespace footinch {
@@ -62,7 +63,9 @@ void ScreenBuffer::writeField(std::string_view text) {
   };
   const Count scrolls = scrollsAfter(lineEnds);
   scrollUp(scrolls);
-  for (Count run = 0; run <= lineEnds; ++run) {
+  // Of the runs after the first, only the last 42 can be left on the screen.
+  const Count firstKept = std::max<Count>(1, lineEnds - kScrollRows + 1);
+  for (Count run = 0; run <= lineEnds; run = run == 0 ? firstKept : run + 1) {
     const int rowWritten = rowAfter(run);
     // Row 43 never scrolls; a row of the scroll region moves up once for
     // every scroll after its run was written.
@@ -81,7 +84,7 @@ void ScreenBuffer::writeField(std::string_view text) {
 void ScreenBuffer::place(int row, int column, std::string_view text) {
   if (text.empty()) return;
   const std::size_t at = index(row, column);
-  std::copy(text.begin(), text.end(), now_.codes.begin() + static_cast<std::ptrdiff_t>(at));
+  std::memcpy(&now_.codes[at], text.data(), text.size());
   std::fill_n(now_.foregrounds.begin() + static_cast<std::ptrdiff_t>(at), text.size(),
               static_cast<std::uint8_t>(foreground_));
   std::fill_n(now_.backgrounds.begin() + static_cast<std::ptrdiff_t>(at), text.size(),
