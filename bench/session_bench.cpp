@@ -215,26 +215,38 @@ struct KeyLoop {
 };
 
 // Keys typed one at a time, each answered before the next: 20 digits onto a
-// line begun, then 20 Backspaces, ten times over.
-KeyLoop measureKeyLoop(const char* program) {
-  RawPty t(program);
-  require(t.drain(100, static_cast<int>(kLong.count())) > 0, "the program drew nothing");
-  std::size_t bytes = 0;
-  t.keyToFirstByteUs('1', bytes);  // the line's first digit repaints the whole field
-  t.drain(static_cast<int>(kQuiet.count()));
-  std::vector<double> firstByte;
-  bytes = 0;
-  const double before = cpuNs(t.pid());
-  for (int round = 0; round < 10; ++round) {
-    for (int n = 0; n < 20; ++n)
-      firstByte.push_back(t.keyToFirstByteUs(static_cast<char>('0' + n % 10), bytes));
-    for (int n = 0; n < 20; ++n) firstByte.push_back(t.keyToFirstByteUs('\x7f', bytes));
+// line begun, then 20 Backspaces, ten times over; to the program and to the
+// reference by turns, key for key, so that both meet the same load.
+std::pair<KeyLoop, KeyLoop> measureKeyLoops(const char* program, const char* reference) {
+  RawPty own(program);
+  RawPty other(reference);
+  for (RawPty* t : {&own, &other}) {
+    require(t->drain(100, static_cast<int>(kLong.count())) > 0, "a program drew nothing");
+    std::size_t bytes = 0;
+    t->keyToFirstByteUs('1', bytes);  // the line's first digit repaints the whole field
+    t->drain(static_cast<int>(kQuiet.count()));
   }
-  const double cpu = cpuNs(t.pid()) - before;
-  t.quit();
-  const double keys = static_cast<double>(firstByte.size());
-  std::sort(firstByte.begin(), firstByte.end());
-  return {cpu / keys / 1000, firstByte[firstByte.size() / 2], static_cast<double>(bytes) / keys};
+  std::vector<double> ownFirstByte, otherFirstByte;
+  std::size_t ownBytes = 0, otherBytes = 0;
+  const double ownBefore = cpuNs(own.pid()), otherBefore = cpuNs(other.pid());
+  const auto type = [&](char key) {
+    ownFirstByte.push_back(own.keyToFirstByteUs(key, ownBytes));
+    otherFirstByte.push_back(other.keyToFirstByteUs(key, otherBytes));
+  };
+  for (int round = 0; round < 10; ++round) {
+    for (int n = 0; n < 20; ++n) type(static_cast<char>('0' + n % 10));
+    for (int n = 0; n < 20; ++n) type('\x7f');
+  }
+  const double ownCpu = cpuNs(own.pid()) - ownBefore, otherCpu = cpuNs(other.pid()) - otherBefore;
+  own.quit();
+  other.quit();
+  const auto figures = [](std::vector<double>& firstByte, double cpu, std::size_t bytes) {
+    const double keys = static_cast<double>(firstByte.size());
+    std::sort(firstByte.begin(), firstByte.end());
+    return KeyLoop{cpu / keys / 1000, firstByte[firstByte.size() / 2],
+                   static_cast<double>(bytes) / keys};
+  };
+  return {figures(ownFirstByte, ownCpu, ownBytes), figures(otherFirstByte, otherCpu, otherBytes)};
 }
 
 void measureStart(const char* program, const char* reference, Figures& f) {
@@ -395,10 +407,8 @@ int main() {
   for (int run = 0; run < runs; ++run) {
     measureStart(FOOTINCH_PROGRAM, FOOTINCH_REFERENCE, f);
     measureKeys(FOOTINCH_PROGRAM, f);
-    // The program and the reference by turns, under the same load.
-    for (int turn = 0; turn < 2; ++turn) {
-      const KeyLoop own = measureKeyLoop(FOOTINCH_PROGRAM);
-      const KeyLoop reference = measureKeyLoop(FOOTINCH_REFERENCE);
+    {
+      const auto [own, reference] = measureKeyLoops(FOOTINCH_PROGRAM, FOOTINCH_REFERENCE);
       f.keyCpuUs.push_back(own.cpuUsPerKey);
       f.referenceKeyCpuUs.push_back(reference.cpuUsPerKey);
       f.firstByteUs.push_back(own.medianFirstByteUs);
