@@ -84,12 +84,19 @@ void ScreenBuffer::writeField(std::string_view text) {
 void ScreenBuffer::place(int row, int column, std::string_view text) {
   if (text.empty()) return;
   const std::size_t at = index(row, column);
+  std::array<std::uint8_t, kColumns> foregrounds, backgrounds;
+  foregrounds.fill(static_cast<std::uint8_t>(foreground_));
+  backgrounds.fill(static_cast<std::uint8_t>(background_));
+  // The same text in the same colours again, as a line rewritten whole for
+  // each key mostly is, leaves the row as it was.
+  if (std::memcmp(&now_.codes[at], text.data(), text.size()) == 0 &&
+      std::memcmp(&now_.foregrounds[at], foregrounds.data(), text.size()) == 0 &&
+      std::memcmp(&now_.backgrounds[at], backgrounds.data(), text.size()) == 0)
+    return;
   std::memcpy(&now_.codes[at], text.data(), text.size());
-  std::fill_n(now_.foregrounds.begin() + static_cast<std::ptrdiff_t>(at), text.size(),
-              static_cast<std::uint8_t>(foreground_));
-  std::fill_n(now_.backgrounds.begin() + static_cast<std::ptrdiff_t>(at), text.size(),
-              static_cast<std::uint8_t>(background_));
-  written_[static_cast<std::size_t>(row - 1)] = true;
+  std::memcpy(&now_.foregrounds[at], foregrounds.data(), text.size());
+  std::memcpy(&now_.backgrounds[at], backgrounds.data(), text.size());
+  changedRows_[static_cast<std::size_t>(row - 1)] = true;
 }
 
 void ScreenBuffer::fill(std::size_t at, std::size_t count, std::uint8_t code) {
@@ -119,7 +126,7 @@ void ScreenBuffer::scrollUp(long long rows) {
     std::copy(layer->begin() + from, layer->begin() + end, layer->begin());
   const std::size_t blank = index(kScrollRows + 1 - moved, 1);
   fill(blank, static_cast<std::size_t>(end) - blank, ' ');
-  std::fill(written_.begin(), written_.begin() + kScrollRows, true);
+  std::fill(changedRows_.begin(), changedRows_.begin() + kScrollRows, true);
 }
 
 std::pair<int, int> ScreenBuffer::differingColumns(int row) const {
@@ -147,7 +154,7 @@ std::vector<CellRun> ScreenBuffer::changes() const {
   for (int row = 1; row <= kRows; ++row) {
     if (showWhole_) {
       runs.push_back({row, 1, kColumns});
-    } else if (written_[static_cast<std::size_t>(row - 1)]) {
+    } else if (changedRows_[static_cast<std::size_t>(row - 1)]) {
       const auto [first, last] = differingColumns(row);
       if (last != 0) runs.push_back({row, first, last});
     }
@@ -157,14 +164,14 @@ std::vector<CellRun> ScreenBuffer::changes() const {
 
 void ScreenBuffer::markShown() {
   for (int row = 1; row <= kRows; ++row) {
-    if (!showWhole_ && !written_[static_cast<std::size_t>(row - 1)]) continue;
+    if (!showWhole_ && !changedRows_[static_cast<std::size_t>(row - 1)]) continue;
     const auto begin = static_cast<std::ptrdiff_t>(index(row, 1));
     for (std::size_t n = 0; n < 3; ++n) {
       const auto now = now_.all()[n]->begin() + begin;
       std::copy(now, now + kColumns, shown_.all()[n]->begin() + begin);
     }
   }
-  written_.fill(false);
+  changedRows_.fill(false);
   showWhole_ = false;
 }
 

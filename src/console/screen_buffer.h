@@ -96,8 +96,9 @@ class ScreenBuffer {
 
   Layers now_{};
   Layers shown_{};
-  // Rows written since they were last marked shown: only these may differ.
-  std::array<bool, kRows> written_{};
+  // Rows changed since they were last marked shown: only these may differ
+  // from the cells shown.
+  std::array<bool, kRows> changedRows_{};
   bool showWhole_ = true;
   int row_ = 1;
   int column_ = 1;
