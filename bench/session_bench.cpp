@@ -441,8 +441,10 @@ int main() {
   const double digit = median(f.digitBytes), nextDigit = median(f.nextDigitBytes);
   row("Bytes: one digit typed, the line's first", checked(number(digit) + " B", digit <= 40),
       fullRepaint, "at most 40 B");
+  // A key hands ncurses only what it changed; the bytes sent stay those of
+  // the whole screen compared.
   row("Bytes: one digit typed, into a line begun",
-      checked(number(nextDigit) + " B", nextDigit <= 40), fullRepaint, "at most 40 B");
+      checked(number(nextDigit) + " B", nextDigit <= 36), fullRepaint, "at most 36 B");
   const double keyCpu = median(f.keyCpuUs), referenceKeyCpu = median(f.referenceKeyCpuUs);
   const std::string echo = " (minimal ncursesw program echoing the same keys)";
   row("Processor time per key, typed one at a time",
