@@ -3,11 +3,15 @@
 // several runs (BENCH_RUNS, default 5) and stands beside its reference,
 // measured in the same run. Prints one Markdown table.
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +36,10 @@ using footinch::e2e::waitForStart;
 using Clock = std::chrono::steady_clock;
 
 constexpr Milliseconds kQuiet(60);
+// The 10 000-character paste of one line as this benchmark measured it while
+// each key still scrolled the screen once for every row of the line past the
+// bottom (15-core x86_64 machine, load average 20): a fifth of it is the target.
+constexpr double kPasteLineBeforeMs = 24.2;
 constexpr Milliseconds kLong(10000);
 
 PtyOptions optionsFor(const char* program) {
@@ -87,8 +95,159 @@ double bytesFor(PtyTerminal& t, const std::function<void()>& act) {
 struct Figures {
   std::vector<double> firstScreenMs, referenceMs, firstScreenBytes, repaintBytes, digitBytes,
       nextDigitBytes, backspaceBytes, entryBytes, helpBytes, pageCpuMs, pasteEntriesMs, pasteLineMs,
-      pasteMillionMs, peakKiB, listMs, floorMs, awkMs;
+      pasteMillionMs, peakKiB, listMs, floorMs, awkMs, keyCpuUs, referenceKeyCpuUs, firstByteUs,
+      referenceFirstByteUs, keyBytes, referenceKeyBytes;
 };
+
+// A program in a bare pseudo-terminal (80x43, xterm-256color, UTF-8) whose
+// bytes are counted and timed, not read as a screen: for figures finer than
+// the libvterm harness can take.
+class RawPty {
+ public:
+  explicit RawPty(const char* program) {
+    std::vector<std::string> environment = {"TERM=xterm-256color", "LANG=C.UTF-8"};
+    for (const char* kept : {"PATH", "HOME"})
+      if (const char* value = std::getenv(kept))
+        environment.push_back(std::string(kept) + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string path = program;
+    char* argv[] = {path.data(), nullptr};
+    winsize size{};
+    size.ws_row = footinch::layout::kScreenRows;
+    size.ws_col = footinch::layout::kScreenColumns;
+    pid_ = forkpty(&master_, nullptr, nullptr, &size);
+    require(pid_ >= 0, "forkpty failed");
+    if (pid_ == 0) {
+      execve(argv[0], argv, envp.data());
+      _exit(127);
+    }
+    // Never blocked writing a paste while the program waits to write.
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  }
+  ~RawPty() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    close(master_);
+  }
+  RawPty(const RawPty&) = delete;
+  RawPty& operator=(const RawPty&) = delete;
+
+  pid_t pid() const { return pid_; }
+
+  // Reads until nothing has come for `quietMs` (`firstMs` for the first
+  // byte); the bytes read.
+  std::size_t drain(int quietMs, int firstMs = -1) {
+    std::size_t total = 0;
+    for (pollfd p{master_, POLLIN, 0};
+         poll(&p, 1, total == 0 && firstMs >= 0 ? firstMs : quietMs) > 0;) {
+      char buffer[65536];
+      const ssize_t got = read(master_, buffer, sizeof buffer);
+      if (got <= 0) break;
+      total += static_cast<std::size_t>(got);
+    }
+    return total;
+  }
+
+  // Sends one key and reads what it brings back: the time until its first
+  // byte, in microseconds, and the bytes in all.
+  double keyToFirstByteUs(char key, std::size_t& bytes) {
+    const auto start = Clock::now();
+    require(write(master_, &key, 1) == 1, "cannot type at the program");
+    pollfd p{master_, POLLIN, 0};
+    require(poll(&p, 1, static_cast<int>(kLong.count())) > 0, "no answer to a key");
+    const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+    bytes += drain(kKeyQuietMs);
+    return us;
+  }
+
+  // Offers all of `text` at once, as a paste, reading what comes back
+  // meanwhile, and waits for the program to end, which it must do with
+  // status 0: the milliseconds from the first byte sent to the end.
+  double sendUntilEndMs(const std::string& text) {
+    const auto start = Clock::now();
+    std::size_t sent = 0;
+    for (;;) {
+      pollfd p{master_, static_cast<short>(POLLIN | (sent < text.size() ? POLLOUT : 0)), 0};
+      require(poll(&p, 1, static_cast<int>(kLong.count())) > 0, "the program takes nothing");
+      if (p.revents & POLLOUT) {
+        const ssize_t put = write(master_, text.data() + sent, text.size() - sent);
+        if (put > 0) sent += static_cast<std::size_t>(put);
+      }
+      if (p.revents & (POLLIN | POLLHUP | POLLERR)) {
+        char buffer[65536];
+        const ssize_t got = read(master_, buffer, sizeof buffer);
+        // EIO: the program has closed the terminal, by ending.
+        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) break;
+      }
+    }
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    const double ms = msSince(start);
+    require(sent == text.size(), "the program ended before it had taken everything");
+    require(WIFEXITED(status) && WEXITSTATUS(status) == 0, "the program did not end with status 0");
+    return ms;
+  }
+
+  // The end after q.
+  void quit() {
+    const char q = 'q';
+    require(write(master_, &q, 1) == 1, "cannot type at the program");
+    drain(static_cast<int>(kQuiet.count()));
+  }
+
+  // Nothing more comes for this long once a key's answer has begun.
+  static constexpr int kKeyQuietMs = 3;
+
+ private:
+  int master_ = -1;
+  pid_t pid_ = -1;
+};
+
+struct KeyLoop {
+  double cpuUsPerKey;
+  double medianFirstByteUs;
+  double bytesPerKey;
+};
+
+// Keys typed one at a time, each answered before the next: 20 digits onto a
+// line begun, then 20 Backspaces, ten times over; to the program and to the
+// reference by turns, key for key, so that both meet the same load.
+std::pair<KeyLoop, KeyLoop> measureKeyLoops(const char* program, const char* reference) {
+  RawPty own(program);
+  RawPty other(reference);
+  for (RawPty* t : {&own, &other}) {
+    require(t->drain(100, static_cast<int>(kLong.count())) > 0, "a program drew nothing");
+    std::size_t bytes = 0;
+    t->keyToFirstByteUs('1', bytes);  // the line's first digit repaints the whole field
+    t->drain(static_cast<int>(kQuiet.count()));
+  }
+  std::vector<double> ownFirstByte, otherFirstByte;
+  std::size_t ownBytes = 0, otherBytes = 0;
+  const double ownBefore = cpuNs(own.pid()), otherBefore = cpuNs(other.pid());
+  const auto type = [&](char key) {
+    ownFirstByte.push_back(own.keyToFirstByteUs(key, ownBytes));
+    otherFirstByte.push_back(other.keyToFirstByteUs(key, otherBytes));
+  };
+  for (int round = 0; round < 10; ++round) {
+    for (int n = 0; n < 20; ++n) type(static_cast<char>('0' + n % 10));
+    for (int n = 0; n < 20; ++n) type('\x7f');
+  }
+  const double ownCpu = cpuNs(own.pid()) - ownBefore, otherCpu = cpuNs(other.pid()) - otherBefore;
+  own.quit();
+  other.quit();
+  const auto figures = [](std::vector<double>& firstByte, double cpu, std::size_t bytes) {
+    const double keys = static_cast<double>(firstByte.size());
+    std::sort(firstByte.begin(), firstByte.end());
+    return KeyLoop{cpu / keys / 1000, firstByte[firstByte.size() / 2],
+                   static_cast<double>(bytes) / keys};
+  };
+  return {figures(ownFirstByte, ownCpu, ownBytes), figures(otherFirstByte, otherCpu, otherBytes)};
+}
 
 void measureStart(const char* program, const char* reference, Figures& f) {
   {
@@ -165,16 +324,12 @@ double pasteMs(const char* program, const std::string& text,
   return ms;
 }
 
-// A paste, then q: from the first byte sent to the program's end.
+// A paste, then q: from the first byte sent to the program's end (in a bare
+// pseudo-terminal, so that no reading of the screen is timed with it).
 double pasteThenQuitMs(const char* program, const std::string& text) {
-  PtyTerminal t(optionsFor(program));
-  require(waitForStart(t, kLong), "no main screen");
-  t.settle(kQuiet);
-  const auto start = Clock::now();
-  t.type(text + "q", kLong);
-  const footinch::e2e::ExitStatus status = t.waitExit(kLong);
-  require(status == footinch::e2e::ExitStatus::exited(0), "q after the paste did not quit");
-  return msSince(start);
+  RawPty t(program);
+  require(t.drain(100, static_cast<int>(kLong.count())) > 0, "the program drew nothing");
+  return t.sendUntilEndMs(text + "q");
 }
 
 // A program run without a terminal: standard input from `input`, standard
@@ -271,6 +426,15 @@ int main() {
   for (int run = 0; run < runs; ++run) {
     measureStart(FOOTINCH_PROGRAM, FOOTINCH_REFERENCE, f);
     measureKeys(FOOTINCH_PROGRAM, f);
+    {
+      const auto [own, reference] = measureKeyLoops(FOOTINCH_PROGRAM, FOOTINCH_REFERENCE);
+      f.keyCpuUs.push_back(own.cpuUsPerKey);
+      f.referenceKeyCpuUs.push_back(reference.cpuUsPerKey);
+      f.firstByteUs.push_back(own.medianFirstByteUs);
+      f.referenceFirstByteUs.push_back(reference.medianFirstByteUs);
+      f.keyBytes.push_back(own.bytesPerKey);
+      f.referenceKeyBytes.push_back(reference.bytesPerKey);
+    }
     f.pasteEntriesMs.push_back(pasteMs(FOOTINCH_PROGRAM, entries, lastEntryShown, &f.peakKiB));
     f.pasteLineMs.push_back(pasteThenQuitMs(FOOTINCH_PROGRAM, oneLine));
     f.pasteMillionMs.push_back(pasteThenQuitMs(FOOTINCH_PROGRAM, millionLine));
@@ -297,8 +461,24 @@ int main() {
   const double digit = median(f.digitBytes), nextDigit = median(f.nextDigitBytes);
   row("Bytes: one digit typed, the line's first", checked(number(digit) + " B", digit <= 40),
       fullRepaint, "at most 40 B");
+  // A key hands ncurses only what it changed; the bytes sent stay those of
+  // the whole screen compared.
   row("Bytes: one digit typed, into a line begun",
-      checked(number(nextDigit) + " B", nextDigit <= 40), fullRepaint, "at most 40 B");
+      checked(number(nextDigit) + " B", nextDigit <= 36), fullRepaint, "at most 36 B");
+  const double keyCpu = median(f.keyCpuUs), referenceKeyCpu = median(f.referenceKeyCpuUs);
+  const std::string echo = " (minimal ncursesw program echoing the same keys)";
+  row("Processor time per key, typed one at a time",
+      checked(number(keyCpu, 1) + " µs", keyCpu <= 1.5 * referenceKeyCpu),
+      number(referenceKeyCpu, 1) + " µs" + echo,
+      "at most 1.5 x reference (" + number(1.5 * referenceKeyCpu, 1) + " µs)");
+  const double firstByte = median(f.firstByteUs),
+               referenceFirstByte = median(f.referenceFirstByteUs);
+  row("Key to the first byte back, median",
+      checked(number(firstByte) + " µs", firstByte <= 1.3 * referenceFirstByte),
+      number(referenceFirstByte) + " µs" + echo,
+      "at most 1.3 x reference (" + number(1.3 * referenceFirstByte) + " µs)");
+  row("Bytes per key, typed one at a time", number(median(f.keyBytes), 1) + " B",
+      number(median(f.referenceKeyBytes), 1) + " B" + echo, "");
   row("Bytes: Backspace", number(median(f.backspaceBytes)) + " B", fullRepaint, "");
   const double entry = median(f.entryBytes);
   row("Bytes: one confirmed entry", checked(number(entry) + " B", entry <= 200), fullRepaint,
@@ -316,7 +496,9 @@ int main() {
   row("10 000-character paste (entries)",
       checked(number(pasteEntries, 1) + " ms", pasteEntries < 1000), "", "under 1 s");
   row("10 000-character paste (one line), then q",
-      checked(number(pasteLine, 1) + " ms", pasteLine < 1000), "", "under 1 s");
+      checked(number(pasteLine, 1) + " ms", pasteLine <= kPasteLineBeforeMs / 5), "",
+      "at most a fifth of " + number(kPasteLineBeforeMs, 1) + " ms (" +
+          number(kPasteLineBeforeMs / 5, 1) + " ms)");
   const double pasteMillion = median(f.pasteMillionMs);
   row("1 000 000-character paste (one line), then q",
       checked(number(pasteMillion, 1) + " ms", pasteMillion < 1000), "", "under 1 s");

@@ -17,6 +17,9 @@ std::string cp437(std::string_view utf8);
 // itself); U+FFFD for a code footinch never draws.
 char32_t unicodeOf(std::uint8_t code);
 
+// The full block, █: a cell of its foreground colour alone.
+inline constexpr std::uint8_t kFullBlock = 0xDB;
+
 // A one-cell plain ASCII stand-in, for terminals outside a UTF-8 locale.
 char asciiStandIn(std::uint8_t code);
 

@@ -140,7 +140,7 @@ void Painter::resize(TerminalSize window) {
 
 void Painter::repaint() {
   clearok(curscr, TRUE);
-  shownGeneration_.reset();
+  showWhole_ = true;
   shownLines_.reset();
 }
 
@@ -156,6 +156,10 @@ void Painter::blank() {
 // Colours and glyphs
 
 void Painter::chooseColours() {
+  // NO_COLOR set and not empty asks for no colour at all: drawn as on a
+  // terminal that has none.
+  if (const char* noColour = std::getenv("NO_COLOR"); noColour != nullptr && *noColour != '\0')
+    return;
   if (!has_colors() || start_color() != OK) return;
   if (COLORS >= 0x1000000 && COLOR_PAIRS > 128)
     depth_ = ColourDepth::Direct;
@@ -186,7 +190,17 @@ void Painter::chooseColours() {
     for (int bg = 0; bg < 8; ++bg)
       if (const int pair = pairOf(fg, bg); pair != 0)
         init_extended_pair(pair, colour(fg), colour(bg));
+  // Where every colour can be a background, a full block is a blank in the
+  // block's colour: the same cell to the eye, with no seam between rows in
+  // fonts whose block falls short of the cell, and no stand-in glyph where
+  // the locale is not UTF-8.
+  if (depth_ != ColourDepth::Ansi8 && COLOR_PAIRS > blankPairOf(15)) {
+    blocksAsBackground_ = true;
+    for (int pc = 0; pc < 16; ++pc) init_extended_pair(blankPairOf(pc), colour(pc), colour(pc));
+  }
 }
+
+int Painter::blankPairOf(int colour) { return 1 + 16 * 8 + colour; }
 
 int Painter::pairOf(int foreground, int background) const {
   // With 8 colours there are exactly 64 pairs, pair 0 included, so 8 x 8
@@ -196,9 +210,12 @@ int Painter::pairOf(int foreground, int background) const {
   return 1 + foreground * 8 + background;
 }
 
-Painter::Style Painter::styleOf(int foreground, int background, wchar_t glyph) const {
-  const int bg = background & 7;  // a background 8 to 15 shows as the number minus 8
-  Style style{glyph, A_NORMAL, 0};
+Painter::Style Painter::styleOf(const Cell& cell) const {
+  if (cell.code == kFullBlock && blocksAsBackground_)
+    return Style{L' ', A_NORMAL, blankPairOf(cell.foreground)};
+  int foreground = cell.foreground;
+  const int bg = cell.background & 7;  // a background 8 to 15 shows as the number minus 8
+  Style style{glyph(cell.code), A_NORMAL, 0};
   switch (depth_) {
     case ColourDepth::Direct:
     case ColourDepth::Indexed256:
@@ -234,25 +251,33 @@ wchar_t Painter::glyph(std::uint8_t code) const {
 // ---------------------------------------------------------------------------
 // The picture
 
-void Painter::showScreen(const ScreenBuffer& screen) {
+void Painter::showScreen(ScreenBuffer& screen) {
   if (shownLines_) {
     werase(stdscr);
     shownLines_.reset();
+    showWhole_ = true;
   }
-  if (shownGeneration_ == screen.generation()) return;
-  for (int row = 1; row <= ScreenBuffer::kRows; ++row) {
-    for (int column = 1; column <= ScreenBuffer::kColumns; ++column) {
-      const Cell& cell = screen.cell(row, column);
-      const Style style = styleOf(cell.foreground, cell.background, glyph(cell.code));
+  std::vector<CellRun> runs;
+  if (showWhole_)
+    for (int row = 1; row <= ScreenBuffer::kRows; ++row)
+      runs.push_back({row, 1, ScreenBuffer::kColumns});
+  else
+    runs = screen.changes();
+  if (runs.empty()) return;
+  std::array<cchar_t, ScreenBuffer::kColumns> cells{};
+  for (const CellRun& run : runs) {
+    std::size_t count = 0;
+    for (int column = run.firstColumn; column <= run.lastColumn; ++column) {
+      const Style style = styleOf(screen.cell(run.row, column));
       const wchar_t text[2] = {style.glyph, L'\0'};
-      cchar_t c{};
-      setcchar(&c, text, style.attributes, static_cast<NCURSES_PAIRS_T>(style.pair), nullptr);
-      // The bottom right cell reports an error (the cursor cannot move on
-      // past it) but is written all the same.
-      mvwadd_wch(stdscr, row - 1, column - 1, &c);
+      setcchar(&cells[count++], text, style.attributes, static_cast<NCURSES_PAIRS_T>(style.pair),
+               nullptr);
     }
+    // Written as they are: no cursor moved on, so the bottom right cell too.
+    mvwadd_wchnstr(stdscr, run.row - 1, run.firstColumn - 1, cells.data(), static_cast<int>(count));
   }
-  shownGeneration_ = screen.generation();
+  screen.markShown();
+  showWhole_ = false;
   wnoutrefresh(stdscr);
   doupdate();
 }
@@ -260,13 +285,13 @@ void Painter::showScreen(const ScreenBuffer& screen) {
 void Painter::showLines(const std::vector<std::string>& lines) {
   if (shownLines_ == lines) return;
   werase(stdscr);
-  const Style style = styleOf(7, 0, L' ');
+  const Style style = styleOf(Cell{' ', 7, 0});
   wattr_set(stdscr, style.attributes, static_cast<NCURSES_PAIRS_T>(style.pair), nullptr);
   int row = 0;
   for (const std::string& line : lines) mvwaddnstr(stdscr, row++, 0, line.c_str(), COLS);
   wattr_set(stdscr, A_NORMAL, 0, nullptr);
   shownLines_ = lines;
-  shownGeneration_.reset();  // the screen is drawn whole when it comes back
+  showWhole_ = true;  // the screen is drawn whole when it comes back
   wnoutrefresh(stdscr);
   doupdate();
 }

@@ -1,7 +1,8 @@
 // What the terminal shows, through ncursesw: the screen's cells in the
 // colours, glyphs and styles this terminal can show, or lines of plain text
-// in their place. ncurses compares what is wanted with what is shown and
-// sends only the difference.
+// in their place. ncurses is handed only the cells that changed since they
+// were shown; it compares them with what the terminal has and sends only the
+// difference.
 #pragma once
 
 #include <cstdint>
@@ -67,8 +68,10 @@ class Painter {
   // everything drawn again.
   void resume(TerminalSize window);
 
-  // Shows the screen at the window's top left, if it changed since.
-  void showScreen(const ScreenBuffer& screen);
+  // Shows the screen at the window's top left: the cells it has changed
+  // since they were shown (all of them after a repaint, a resize, a stop or
+  // lines shown instead), which it then counts as shown.
+  void showScreen(ScreenBuffer& screen);
   // Shows lines of text from the top left instead, if they differ from those shown.
   void showLines(const std::vector<std::string>& lines);
 
@@ -77,20 +80,24 @@ class Painter {
 
   void chooseColours();
   int pairOf(int foreground, int background) const;
+  // The pair of a blank in background `colour`, any of the 16.
+  static int blankPairOf(int colour);
   // How a glyph in these colours is drawn: its pair and attributes, and on
   // some terminals another glyph.
   struct Style;
-  Style styleOf(int foreground, int background, wchar_t glyph) const;
+  Style styleOf(const Cell& cell) const;
   wchar_t glyph(std::uint8_t code) const;
   void blank();
 
   ::screen* screen_ = nullptr;
   bool utf8_ = false;
   ColourDepth depth_ = ColourDepth::None;
+  // A full block is drawn as a blank in its colour as the background.
+  bool blocksAsBackground_ = false;
 
-  // The screen's generation last shown; std::nullopt when something else was
-  // shown since, or the window was resized.
-  std::optional<std::uint64_t> shownGeneration_;
+  // Whether the next show hands ncurses every cell of the screen: nothing of
+  // it is on the terminal as the screen last had it.
+  bool showWhole_ = true;
   std::optional<std::vector<std::string>> shownLines_;
 };
 

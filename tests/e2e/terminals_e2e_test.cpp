@@ -84,6 +84,14 @@ std::optional<char32_t> glyphShown(char32_t glyph, const Locale& locale) {
   return std::nullopt;
 }
 
+// Where every colour of the palette can be a background, a full block is
+// drawn as a blank in its colour: no glyph whose edges a font may leave
+// open, and none to stand in for outside a UTF-8 locale.
+bool blocksAsBlanks(ColourDepth depth) {
+  return depth == ColourDepth::Colours256 || depth == ColourDepth::Colours16 ||
+         depth == ColourDepth::Direct;
+}
+
 // Whether a cell looks as the main screen's cell `want` should on this kind
 // of terminal (backgrounds as they show).
 bool looksLike(const GoldenCell& got, const GoldenCell& want, ColourDepth depth) {
@@ -107,12 +115,14 @@ bool looksLike(const GoldenCell& got, const GoldenCell& want, ColourDepth depth)
   for (int row = 1; row <= golden.rows(); ++row) {
     for (int column = 1; column <= GoldenScreen::kColumns; ++column) {
       const GoldenCell& cell = golden.cell(row, column);
-      const std::optional<char32_t> glyph = glyphShown(cell.glyph, locale);
+      const bool blank = cell.glyph == U'\u2588' && blocksAsBlanks(kind.depth);
+      const std::optional<char32_t> glyph = blank ? U' ' : glyphShown(cell.glyph, locale);
       if (!glyph)
         return ::testing::AssertionFailure()
                << "no stand-in known for " << testing::describeGlyph(cell.glyph) << " at row "
                << row << ", column " << column;
-      const GoldenCell want{*glyph, cell.foreground, cell.background & 7};
+      const GoldenCell want =
+          blank ? testing::seenAs(cell) : GoldenCell{*glyph, cell.foreground, cell.background & 7};
       const Cell actual = t.cell(row, column);
       if (looksLike(shownCell(actual, kind.depth), want, kind.depth)) continue;
       if (differing++ < 8)
@@ -197,6 +207,52 @@ INSTANTIATE_TEST_SUITE_P(Matrix, FootinchTerminals,
                            return identifier(std::string(std::get<0>(info.param).term) + "_" +
                                              std::get<1>(info.param).lang);
                          });
+
+// ---------------------------------------------------------------------------
+// NO_COLOR: set and not empty, no colour at all, as on a VT100
+
+struct NoColour {
+  const char* name;
+  const char* value;
+  bool colours;
+};
+
+void PrintTo(const NoColour& c, std::ostream* out) { *out << "NO_COLOR=\"" << c.value << "\""; }
+
+class FootinchNoColour : public ::testing::TestWithParam<NoColour> {};
+
+TEST_P(FootinchNoColour, DrawsAsATerminalWithoutColoursDoesWhenSetAndNotEmpty) {
+  const NoColour& c = GetParam();
+  const TerminalKind xterm{"xterm-256color", ColourDepth::Colours256, true, true};
+  const TerminalKind asVt100{"xterm-256color", ColourDepth::Monochrome, true, true};
+  const Locale utf8{"C.UTF-8", true};
+  PtyOptions options = footinch();
+  options.environment = {{"NO_COLOR", c.value}};
+  PtyTerminal t(options);
+  ASSERT_TRUE(started(t));
+  EXPECT_TRUE(showsMainScreen(t, c.colours ? xterm : asVt100, utf8));
+  int coloured = 0;
+  for (int row = 1; row <= kScreenRows; ++row)
+    for (int column = 1; column <= kScreenColumns; ++column)
+      coloured += t.cell(row, column).foreground != TermColour{} ||
+                  t.cell(row, column).background != TermColour{};
+  if (c.colours) {
+    EXPECT_GT(coloured, 0) << t.dump();
+    return;
+  }
+  EXPECT_EQ(coloured, 0) << t.dump();
+  // The small key caps, blue on light grey, in reverse; the field's white, bold.
+  EXPECT_TRUE(t.cell(28, 12).reverse) << describe(t.cell(28, 12), ColourDepth::Monochrome);
+  t.type("6'3");
+  ASSERT_TRUE(fieldShows(t, "6'3"));
+  EXPECT_TRUE(t.cell(kFieldRow, kFieldColumn).bold);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, FootinchNoColour,
+                         ::testing::Values(NoColour{"set", "1", false},
+                                           NoColour{"any_text", "no", false},
+                                           NoColour{"empty", "", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
 // Terminals that cannot move the cursor

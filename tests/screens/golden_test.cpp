@@ -183,6 +183,32 @@ TEST(GoldenComparer, CanCompareBackgroundsAsTheyShow) {
             "");
 }
 
+// A full block shows only its foreground, as a blank in that colour does;
+// the half blocks show both colours and keep their glyphs.
+TEST(GoldenComparer, TakesAFullBlockAndABlankInItsColourForTheSameCell) {
+  const GoldenScreen two = GoldenScreen::parse(twoRows(), "two.golden");
+  GoldenScreen screen =
+      GoldenScreen::capture([&](int r, int c) { return two.cell(r, c); }, 2, "blocks");
+  screen.setCell(2, 1, {U'\u2588', 14, 1});
+  screen.setCell(2, 2, {U'\u2580', 14, 1});
+  EXPECT_EQ(compareScreen(screen, changed(screen, 2, 1, {U' ', 14, 14})), "");
+  EXPECT_EQ(compareScreen(screen, changed(screen, 2, 1, {U'\u2588', 14, 0})), "");
+  EXPECT_NE(compareScreen(screen, changed(screen, 2, 1, {U' ', 14, 1})), "");
+  EXPECT_NE(compareScreen(screen, changed(screen, 2, 2, {U' ', 14, 14})), "");
+  // Read from a terminal, the block's colour is a foreground, shown as itself:
+  // yellow, never brown.
+  const auto shownByATerminal = [&](GoldenCell blockCell) -> CellReader {
+    return [&screen, blockCell](int r, int c) {
+      if (r == 2 && c == 1) return blockCell;
+      GoldenCell cell = screen.cell(r, c);
+      cell.background &= 7;
+      return cell;
+    };
+  };
+  EXPECT_EQ(compareScreen(screen, shownByATerminal({U' ', 14, 14}), CompareOptions{true, 8}), "");
+  EXPECT_NE(compareScreen(screen, shownByATerminal({U' ', 14, 6}), CompareOptions{true, 8}), "");
+}
+
 TEST(GoldenScreenEdits, CaptureAndSetCellMakeAnExpectedScreen) {
   const GoldenScreen screen = GoldenScreen::parse(twoRows(), "two.golden");
   GoldenScreen expected =

@@ -226,9 +226,15 @@ std::string describeGlyph(char32_t glyph) {
   return out;
 }
 
+GoldenCell seenAs(const GoldenCell& cell) {
+  if (cell.glyph != U'\u2588') return cell;
+  return GoldenCell{U' ', cell.foreground, cell.foreground};
+}
+
 std::string compareScreen(const GoldenScreen& expected, const CellReader& actual,
                           const CompareOptions& options) {
-  const auto shown = [&](GoldenCell cell) {
+  const auto wanted = [&](GoldenCell cell) {
+    if (cell.glyph == U'\u2588') return seenAs(cell);
     // A background 8 to 15 shows as the number minus 8; anything outside the
     // palette (a reader's mark for an unknown colour) stays as it is, so it
     // never passes for a palette colour.
@@ -241,8 +247,8 @@ std::string compareScreen(const GoldenScreen& expected, const CellReader& actual
   std::ostringstream cells;
   for (int row = 1; row <= expected.rows(); ++row) {
     for (int column = 1; column <= GoldenScreen::kColumns; ++column) {
-      const GoldenCell want = shown(expected.cell(row, column));
-      const GoldenCell got = shown(actual(row, column));
+      const GoldenCell want = wanted(expected.cell(row, column));
+      const GoldenCell got = seenAs(actual(row, column));
       if (want == got) continue;
       if (differing == 0) firstRow = row;
       if (differing < options.cellsReported)
@@ -259,8 +265,8 @@ std::string compareScreen(const GoldenScreen& expected, const CellReader& actual
          << cells.str();
   if (differing > options.cellsReported)
     report << "  ... and " << differing - options.cellsReported << " more\n";
-  const auto want = [&](int column) { return shown(expected.cell(firstRow, column)); };
-  const auto got = [&](int column) { return shown(actual(firstRow, column)); };
+  const auto want = [&](int column) { return wanted(expected.cell(firstRow, column)); };
+  const auto got = [&](int column) { return seenAs(actual(firstRow, column)); };
   report << "row " << firstRow << " expected " << rowGlyphs(want) << "\n"
          << "row " << firstRow << " actual   " << rowGlyphs(got) << "\n";
   return report.str();

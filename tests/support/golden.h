@@ -62,17 +62,23 @@ class GoldenScreen {
   std::vector<GoldenCell> cells_;
 };
 
+// A full block (█) shows only its foreground colour, as a blank in that
+// colour as the background does: both come back as the blank, F on F, so
+// that a terminal may draw either. Any other cell comes back as it is.
+GoldenCell seenAs(const GoldenCell& cell);
+
 struct CompareOptions {
-  // Compare backgrounds as they show (a background of 8 to 15 shows as the
-  // number minus 8), as a terminal does, instead of the numbers handed over.
+  // The expected screen's backgrounds as they show (a background of 8 to 15
+  // shows as the number minus 8), to compare with a terminal's cells, whose
+  // colours are as shown already; a full block shows its foreground as itself.
   bool backgroundAsShown = false;
   // How many differing cells the report lists.
   int cellsReported = 8;
 };
 
-// "" when every cell of the golden rows matches; otherwise a report of how
-// many cells differ, the first ones (row, column, expected and actual glyph
-// and colours) and the first differing row both ways.
+// "" when every cell of the golden rows matches, each seen as seenAs gives
+// it; otherwise a report of how many cells differ, the first ones (row, column, expected and actual
+// glyph and colours) and the first differing row both ways.
 std::string compareScreen(const GoldenScreen& expected, const CellReader& actual,
                           const CompareOptions& options = {});
 
