@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "control/tape_listing.h"
+#include "support/scratch_dir.h"
 
 namespace footinch {
 namespace {
@@ -248,33 +249,7 @@ TEST(TapeRecord, CarriesOnALastSessionWithItsTotalAndNoHeader) {
 // ---------------------------------------------------------------------------
 // Opening a real file
 
-// A fresh directory, removed with what is left in it at the end of the test.
-class Scratch {
- public:
-  Scratch() {
-    char pattern[] = "/tmp/footinch-record-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) throw std::runtime_error("no scratch directory");
-    dir_ = pattern;
-  }
-  ~Scratch() {
-    const std::string remove = "rm -rf '" + dir_ + "'";
-    if (std::system(remove.c_str()) != 0) ADD_FAILURE() << "cannot remove " << dir_;
-  }
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
-  std::string write(const std::string& name, const std::string& text) const {
-    std::ofstream(path(name), std::ios::binary) << text;
-    return path(name);
-  }
-  static std::string read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
- private:
-  std::string dir_;
-};
+using Scratch = testing::ScratchDir;
 
 TEST(OpenTapeRecord, RefusesWhatIsNoRegularFile) {
   Scratch scratch;

@@ -29,45 +29,14 @@
 #include "console/screen_layout.h"
 #include "e2e/footinch_session.h"
 #include "e2e/pty_terminal.h"
+#include "support/scratch_dir.h"
 
 extern char** environ;
 
 namespace footinch::e2e {
 namespace {
 
-// A file of its own in a fresh directory, removed at the end of the test.
-class Scratch {
- public:
-  Scratch() {
-    char pattern[] = "/tmp/footinch-e2e-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (made == nullptr) throw std::runtime_error("no scratch directory");
-    dir_ = made;
-  }
-  ~Scratch() {
-    for (const std::string& name : names_) unlink(path(name).c_str());
-    rmdir(dir_.c_str());
-  }
-  std::string path(const std::string& name) {
-    if (std::find(names_.begin(), names_.end(), name) == names_.end()) names_.push_back(name);
-    return dir_ + "/" + name;
-  }
-  std::string write(const std::string& name, const std::string& text) {
-    std::ofstream(path(name), std::ios::binary) << text;
-    return path(name);
-  }
-  static std::string read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  const std::string& dir() const { return dir_; }
-
- private:
-  std::string dir_;
-  std::vector<std::string> names_;
-};
+using Scratch = testing::ScratchDir;
 
 struct Finished {
   int status = -1;  // the exit status; -1 when it ended otherwise
