@@ -134,6 +134,9 @@ footinch --tape cuts-|footinch --tape cuts-tape.txt
 footinch --tape=cuts-|footinch --tape=cuts-tape.txt 
 footinch -t cuts-|footinch -t cuts-tape.txt 
 footinch -rt cuts-|footinch -rt cuts-tape.txt 
+footinch --ta cuts-|footinch --ta cuts-tape.txt 
+footinch --tap=cuts-|footinch --tap=cuts-tape.txt 
+footinch --ta cuts.txt --t|footinch --ta cuts.txt --total 
 footinch 3 --to|footinch 3 --to
 footinch -- --to|footinch -- --to
 footinch -2 --to|footinch -2 --to"
