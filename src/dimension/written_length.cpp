@@ -564,7 +564,8 @@ bool Reader::readLength(Length& length) {
     return refuse(at(unitToken),
                   joined({"a foot mark after inches and their fraction: write ", first.whole, " ",
                           fraction, "' for ", first.whole, " ", fraction, " feet, or ", first.whole,
-                          "'-", fraction, "\" for ", first.whole, " feet ", fraction, " inch"}));
+                          "'-", fraction, "\" for ", first.whole,
+                          first.whole == "1" ? " foot " : " feet ", fraction, " inch"}));
   }
   length.feet = first;
   if (peek().kind == Tok::Comma) ++i_;  // 16 feet, 6 inches

@@ -196,6 +196,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"3-1/2'", 6,
                 "a foot mark after inches and their fraction: write 3 1/2' for 3 1/2 feet, or "
                 "3'-1/2\" for 3 feet 1/2 inch"},
+        Refusal{"1-3/4'", 6,
+                "a foot mark after inches and their fraction: write 1 3/4' for 1 3/4 feet, or "
+                "1'-3/4\" for 1 foot 3/4 inch"},
         Refusal{"3-", 2, "nothing after the '-'"},
         Refusal{"3-/4", 2, "no numerator between '-' and '/'"},
         Refusal{"3-1/0", 5, "a denominator of 0"},

@@ -3,6 +3,7 @@
 // ESC [ 201 ~. A paste is read as lines of a list, never as keys.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "console/screen_layout.h"
@@ -27,19 +28,25 @@ std::string tapeLine(const PtyTerminal& t, int slot) {
          << t.dump();
 }
 
+// The lines of the README's cut list (the block after "A cut list,
+// `cuts.txt`:"), each ended by a CR as a terminal pastes them.
+std::string readmesCutList() {
+  std::ifstream readme(FOOTINCH_README);
+  std::string line, list;
+  while (std::getline(readme, line) && line != "A cut list, `cuts.txt`:") {
+  }
+  while (std::getline(readme, line) && !line.starts_with("```")) {
+  }
+  while (std::getline(readme, line) && !line.starts_with("```")) list += line + "\r";
+  return list;
+}
+
 // The README's cut list, as a terminal pastes it: its "c" of "kitchen" and
-// its C line would restart the machine if they were keys.
+// its C line would restart the machine if they were keys, and the blanks of
+// 2' 11 3/4" would confirm three entries.
 TEST(FootinchBracketedPaste, TakesTheReadmesCutListAsEntriesWithoutRestarting) {
-  const std::string cutList =
-      "# kitchen, east wall\r"
-      "6'3-1/2      # door header\r"
-      "2' 11-3/4    # left of the door\r"
-      "-1/8         # saw kerf\r"
-      "\r"
-      "C            # pantry\r"
-      "4'\r"
-      "4'\r"
-      "-3/16\r";
+  const std::string cutList = readmesCutList();
+  ASSERT_NE(cutList.find("\rC "), std::string::npos) << "no cut list found in the README";
   PtyTerminal t(footinch());
   ASSERT_TRUE(started(t));
   t.type(kPasteStart + cutList + kPasteEnd);
