@@ -214,7 +214,8 @@ void TerminalConsole::endBySignal(int number) {
   sigprocmask(SIG_BLOCK, &ttou, nullptr);
   // This path never returns to main: what main would say once the terminal
   // is given back is said here, in one write.
-  const std::string said = giveBack() + reportOnSignal_;
+  std::string said = giveBack();
+  if (wordsOnSignal_) said += wordsOnSignal_();
   if (!said.empty()) {
     [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, said.data(), said.size());
   }

@@ -9,6 +9,7 @@
 // explicit steps; this class decides when.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,9 +44,11 @@ class TerminalConsole : public BufferedConsole {
 
   // What to write on standard error, in one write(2), should footinch end
   // by a signal: that path gives the terminal back and never returns to
-  // main. Empty: nothing. Kept up to date by whoever has something to report
-  // (a tape record's shortfall).
-  void prepareReportOnSignal(std::string text) { reportOnSignal_ = std::move(text); }
+  // main. Asked for once the terminal is given back (outside any signal
+  // handler), so that it says what main would say at that moment, a tape
+  // record's loss and its file deleted or replaced meanwhile included.
+  // Empty: nothing.
+  void sayOnSignal(std::function<std::string()> words) { wordsOnSignal_ = std::move(words); }
 
  private:
   struct Parts;
@@ -82,7 +85,7 @@ class TerminalConsole : public BufferedConsole {
   void present();
 
   std::unique_ptr<Parts> parts_;
-  std::string reportOnSignal_;
+  std::function<std::string()> wordsOnSignal_;
 };
 
 }  // namespace footinch

@@ -121,7 +121,14 @@ std::string usageText() {
       "4 @ 2'11-3/4. A line with no reading, or two (5'-9, 3 - 1/2, 2 x 4), is\n"
       "refused. The first dimension ends the options, as -- does.\n"
       "In a list, # starts a comment and a line holding only C starts a new tape;\n"
-      "footinch's own lines, with #= and the figures, read back to their figures.\n";
+      "footinch's own lines, with #= and the figures, read back to their figures.\n"
+      "\n"
+      "The tape FILE must be a regular file (--tape /dev/null keeps no record). It\n"
+      "is locked while footinch records it: a second footinch given it is refused.\n"
+      "Entries that could not be written to it, and a FILE deleted or replaced\n"
+      "meanwhile, are said on standard error when footinch ends, by q or by a\n"
+      "signal, with status 1. --resume starts with the tape of FILE's last session;\n"
+      "a line of it that footinch did not write whole refuses the resume.\n";
   return text;
 }
 

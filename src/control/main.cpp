@@ -42,9 +42,8 @@ int runMachine(const footinch::Arguments& arguments) {
   auto console = footinch::TerminalConsole::open(whyNot);
   if (!console) return print(stderr, "footinch: " + whyNot + "\n", 1);
   if (record) {
-    // Should a signal end footinch, its way out writes what is lost so far.
-    record->tellShortfall(
-        [&console](const std::string& report) { console->prepareReportOnSignal(report); });
+    // Should a signal end footinch, its way out says what the end would say.
+    console->sayOnSignal([record] { return record->reportAtTheEnd(); });
     record->startSession();
   }
 
@@ -58,7 +57,7 @@ int runMachine(const footinch::Arguments& arguments) {
   } catch (...) {
     failure = "an unexpected failure";
   }
-  if (record) record->tellShortfall(nullptr);
+  console->sayOnSignal(nullptr);
   // The terminal back as it was, then any message on it.
   const std::string afterword = console->giveBack();
   if (!afterword.empty()) print(stderr, afterword, 1);

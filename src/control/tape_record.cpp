@@ -209,7 +209,6 @@ void TapeRecord::startTape(bool afterATape) {
   text += sessionHeader(clock_.localTime());
   if (append(std::move(text))) return;
   ++otherLinesLost_;
-  lost();
 }
 
 void TapeRecord::entryConfirmed(std::string_view written, double entry) {
@@ -219,7 +218,6 @@ void TapeRecord::entryConfirmed(std::string_view written, double entry) {
   appendTapeText(text, written, entry, total_, {});
   if (append(std::move(text))) return;
   ++entriesLost_;
-  lost();
 }
 
 void TapeRecord::tapeRestarted() { startTape(true); }
@@ -251,10 +249,6 @@ bool TapeRecord::append(std::string text) {
   }
   lineOpen_ = false;
   return true;
-}
-
-void TapeRecord::lost() {
-  if (tell_) tell_(shortfallReport());
 }
 
 std::string TapeRecord::shortfallReport() const {

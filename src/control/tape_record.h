@@ -8,7 +8,6 @@
 #pragma once
 
 #include <ctime>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -74,10 +73,6 @@ class TapeRecord : public TapeObserver {
   void entryConfirmed(std::string_view written, double entry) override;
   void tapeRestarted() override;
 
-  // `tell` is given the shortfall report each time it changes, so that it can
-  // be kept ready for a way out that never comes back to main.
-  void tellShortfall(std::function<void(const std::string&)> tell) { tell_ = std::move(tell); }
-
   // "footinch: the tape NAME is incomplete: ..." and a line end, when entries
   // or comment lines could not be written; else empty.
   std::string shortfallReport() const;
@@ -93,13 +88,11 @@ class TapeRecord : public TapeObserver {
   // Writes `text` whole, or nothing of it; false (and the reason kept) when
   // it cannot.
   bool append(std::string text);
-  void lost();
 
   std::unique_ptr<RecordFile> file_;
   const Clock& clock_;
   std::string name_;
   Start start_;
-  std::function<void(const std::string&)> tell_;
   double total_ = 0;  // the running total of the tape being recorded, past the 38th entry too
   int entriesLost_ = 0;
   int otherLinesLost_ = 0;

@@ -1,6 +1,7 @@
 #include "control/tape_resume.h"
 
 #include "control/tape_listing.h"
+#include "dimension/tape_line.h"
 
 namespace footinch {
 namespace {
@@ -67,6 +68,16 @@ LastSession readLastSession(std::string_view record) {
     }
     session.entries.push_back(read.entry);
     session.total += read.entry;
+    // The total shown must be the one the session reaches here: else a line
+    // was taken out, added or edited, and the tape carried on would not be
+    // the one the screen showed.
+    std::string figures;
+    appendEntryHalf(figures, read.entry);
+    appendTotalHalf(figures, session.total);
+    if (lines[i].find(figures) == std::string_view::npos) {
+      session.refusal = where + "its total is not the running total of the lines before it";
+      return session;
+    }
   }
   return session;
 }

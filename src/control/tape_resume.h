@@ -17,8 +17,9 @@ struct LastSession {
 // Reads the tape of the last session in `record`, the whole text of a tape
 // record: the lines after its last session header. Refused when there is no
 // header, or when a line of that session is not one footinch wrote whole: a
-// line that cannot be read, one without its "#=" figures, or one whose
-// figures are not those of its dimension.
+// line that cannot be read, one without its "#=" figures, one whose figures
+// are not those of its dimension, or one whose total is not the running
+// total of the session's entries up to it.
 LastSession readLastSession(std::string_view record);
 
 }  // namespace footinch

@@ -193,8 +193,12 @@ TEST(CommandLine, VersionAndUsage) {
 
   // Every option of the table is in the usage, in both its forms.
   const std::string usage = usageText();
-  for (const char* name : {"-t, --tape FILE", "--csv", "-h, --help", "-V, --version", "  --  "})
+  for (const char* name :
+       {"-t, --tape FILE", "-r, --resume", "--csv", "-h, --help", "-V, --version", "  --  "})
     EXPECT_NE(usage.find(name), std::string::npos) << name;
+  // What a tape record promises: its lock, and when its losses are said.
+  for (const char* promise : {"is locked", "when footinch ends, by q or by a\nsignal"})
+    EXPECT_NE(usage.find(promise), std::string::npos) << promise;
   EXPECT_TRUE(usage.starts_with("Usage: footinch"));
   EXPECT_TRUE(usage.ends_with("\n"));
   for (std::size_t start = 0, end; (end = usage.find('\n', start)) != usage.npos; start = end + 1)

@@ -88,8 +88,7 @@ std::string line(std::string_view written, double entry, double total) {
   return text;
 }
 
-// A record on a scripted file that held `before`, and what it tells of its
-// shortfall as it changes.
+// A record on a scripted file that held `before`.
 struct Recorded {
   explicit Recorded(std::deque<Write> script, std::string before = {},
                     TapeRecord::Start start = {}) {
@@ -97,12 +96,10 @@ struct Recorded {
     auto file = std::make_unique<ScriptedFile>(bytes, std::move(script));
     scripted = file.get();
     record = std::make_unique<TapeRecord>(std::move(file), kClock, "tape.txt", start);
-    record->tellShortfall([this](const std::string& report) { told.push_back(report); });
   }
   std::string bytes;
   ScriptedFile* scripted = nullptr;
   std::unique_ptr<TapeRecord> record;
-  std::vector<std::string> told;
 };
 
 // ---------------------------------------------------------------------------
@@ -138,14 +135,12 @@ TEST_P(RecordUnderFaults, LeavesOnlyWholeLinesAndCountsWhatIsLost) {
   EXPECT_EQ(r.bytes, expected);
   if (fault.recorded) {
     EXPECT_EQ(r.record->shortfallReport(), "");
-    EXPECT_TRUE(r.told.empty());
   } else {
     const std::string report = std::string(
                                    "footinch: the tape tape.txt is incomplete: 1 entry was "
                                    "not recorded (") +
                                fault.reason + ")\n";
     EXPECT_EQ(r.record->shortfallReport(), report);
-    EXPECT_EQ(r.told, std::vector<std::string>{report});
     EXPECT_EQ(r.record->reportAtTheEnd(), report);
   }
 }
@@ -173,12 +168,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TapeRecord, CountsEveryEntryLostAndSaysSoEachTime) {
   Recorded r(Script{{1000}, {-1, ENOSPC}, {-1, ENOSPC}, {-1, ENOSPC}});
   r.record->startSession();
-  for (const char* written : {"3", "4", "5"}) r.record->entryConfirmed(written, 1);
-  ASSERT_EQ(r.told.size(), 3u);
-  EXPECT_EQ(r.told[0],
+  // What a signal's way out would say after each of them.
+  std::vector<std::string> told;
+  for (const char* written : {"3", "4", "5"}) {
+    r.record->entryConfirmed(written, 1);
+    told.push_back(r.record->reportAtTheEnd());
+  }
+  ASSERT_EQ(told.size(), 3u);
+  EXPECT_EQ(told[0],
             "footinch: the tape tape.txt is incomplete: 1 entry was not recorded (No space left "
             "on device)\n");
-  EXPECT_EQ(r.told[2],
+  EXPECT_EQ(told[2],
             "footinch: the tape tape.txt is incomplete: 3 entries were not recorded (No space "
             "left on device)\n");
   EXPECT_EQ(r.bytes, kHeader);

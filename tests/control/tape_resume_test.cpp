@@ -80,6 +80,10 @@ TEST(LastSession, IsRefusedForALineFootinchDidNotWriteWhole) {
        "line 2: the figures are not those of \"1234567'\""},
       {"a character of no dimension", kHeader + line("3", 3, 3) + "6q #= 1\n",
        "line 3: column 2: 'q' is no part of a dimension"},
+      {"a total edited", kHeader + line("1", 1, 1) + line("2", 2, 4),
+       "line 3: its total is not the running total of the lines before it"},
+      {"an entry's line taken out", kHeader + line("1", 1, 1) + line("3", 3, 6),
+       "line 3: its total is not the running total"},
       {"figures without a dimension", kHeader + "    #=     0' 6- 0/16\"       0' 6- 0/16\"\n",
        "line 2: figures without a dimension"},
   };

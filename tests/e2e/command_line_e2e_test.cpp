@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -830,6 +831,62 @@ TEST_P(TapeRecordEndedBySignal, SaysHowManyEntriesWereNotRecorded) {
 INSTANTIATE_TEST_SUITE_P(Signals, TapeRecordEndedBySignal,
                          ::testing::Values(SIGTERM, SIGINT, SIGHUP),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+// A record deleted, or its name given to another file, while footinch runs
+// holds nothing of the session any more: said at the end, whichever way
+// footinch ends, a signal's way out too.
+struct LostFile {
+  const char* name;
+  bool replaced;         // another file now has the record's name
+  int signal;            // 0: the user quits
+  const char* expected;  // after "footinch: ", the record's name in place of %s
+};
+
+void PrintTo(const LostFile& l, std::ostream* out) { *out << l.name; }
+
+class TapeRecordLostMeanwhile : public ::testing::TestWithParam<LostFile> {};
+
+TEST_P(TapeRecordLostMeanwhile, IsSaidAtTheEnd) {
+  const LostFile& lost = GetParam();
+  Scratch scratch;
+  const std::string record = scratch.path("tape.txt");
+  PtyOptions options = footinch();
+  options.argv.insert(options.argv.end(), {"--tape", record});
+  options.errors = Stream::Pipe;
+  PtyTerminal t(options);
+  ASSERT_TRUE(started(t));
+  typeEntry(t, "3");
+  ASSERT_EQ(std::rename(record.c_str(), scratch.path("old.txt").c_str()), 0);
+  if (lost.replaced)
+    std::ofstream(record) << "3\n";
+  else
+    std::remove(scratch.path("old.txt").c_str());
+  typeEntry(t, "4");
+  if (lost.signal == 0) {
+    t.type("q");
+    EXPECT_EQ(t.waitExit(kWait), ExitStatus::exited(1));
+  } else {
+    t.sendSignal(lost.signal);
+    EXPECT_EQ(t.waitExit(kWait), ExitStatus::signalled(lost.signal));
+  }
+  expectTerminalGivenBack(t);
+  std::string expected = lost.expected;
+  expected.replace(expected.find("%s"), 2, record);
+  EXPECT_EQ(t.capturedErrors(), "footinch: " + expected + "\n");
+}
+
+constexpr const char* kDeleted =
+    "the tape %s was deleted or replaced while footinch ran: the entries recorded in it are gone";
+constexpr const char* kRenamed =
+    "%s no longer names the tape footinch recorded: it was moved or replaced while footinch ran";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TapeRecordLostMeanwhile,
+    ::testing::Values(LostFile{"deleted_then_quit", false, 0, kDeleted},
+                      LostFile{"deleted_then_SIGTERM", false, SIGTERM, kDeleted},
+                      LostFile{"replaced_then_quit", true, 0, kRenamed},
+                      LostFile{"replaced_then_SIGHUP", true, SIGHUP, kRenamed}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
 // A paste far longer than any line
