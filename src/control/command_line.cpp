@@ -95,7 +95,7 @@ std::string versionText() { return joined({"footinch ", FOOTINCH_VERSION}); }
 std::string usageText() {
   std::string text =
       "Usage: footinch                        the adding machine, full screen\n"
-      "       footinch --tape FILE            the same, keeping its tape in FILE\n"
+      "       footinch --tape FILE [--resume] the same, keeping its tape in FILE\n"
       "       footinch [--csv] [--total] DIMENSION...\n"
       "                                       add up the dimensions given; a - alone\n"
       "                                       adds up the lines of standard input\n"
