@@ -39,7 +39,7 @@ int runMachine(const footinch::Arguments& arguments) {
   }
   footinch::TapeRecord* const record = opened.record.get();
   std::string whyNot;
-  auto console = footinch::TerminalConsole::open(whyNot);
+  auto console = footinch::TerminalConsole::take(whyNot);
   if (!console) return print(stderr, "footinch: " + whyNot + "\n", 1);
   if (record) {
     // Should a signal end footinch, its way out writes what is lost so far.
