@@ -41,16 +41,17 @@ int runMachine(const footinch::Arguments& arguments) {
   std::string whyNot;
   auto console = footinch::TerminalConsole::take(whyNot);
   if (!console) return print(stderr, "footinch: " + whyNot + "\n", 1);
-  if (record) {
-    // Should a signal end footinch, its way out writes what is lost so far.
-    record->tellShortfall(
-        [&console](const std::string& report) { console->prepareReportOnSignal(report); });
-    record->startSession();
-  }
 
+  // From here on every way out, a failure too, passes the giving back below.
   int status = 1;
   std::string failure;
   try {
+    if (record) {
+      // Should a signal end footinch, its way out writes what is lost so far.
+      record->tellShortfall(
+          [&console](const std::string& report) { console->prepareReportOnSignal(report); });
+      record->startSession();
+    }
     footinch::Calculator calculator(*console, record, std::move(opened.resumed));
     status = calculator.run();
   } catch (const std::exception& error) {
