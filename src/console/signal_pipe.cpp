@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -22,7 +23,9 @@ int signalPipe[2] = {-1, -1};
 volatile sig_atomic_t pending[NSIG] = {};
 
 // What a fault's handler puts back on the terminal. It is read only while
-// faultRestoreReady is set, and that is cleared while it changes.
+// faultRestoreReady is set, and that is cleared while it changes; the fences
+// keep the compiler from moving the copy's plain stores and the handler's
+// loads across the flag.
 struct FaultRestore {
   int input = -1;
   int output = -1;
@@ -48,6 +51,7 @@ void onFault(int number) {
   // the terminal's settings and the bytes were prepared beforehand. A job
   // continued in the background leaves the terminal to the shell.
   if (faultRestoreReady != 0) {
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     const int input = faultRestore.input;
     const pid_t foreground = tcgetpgrp(input);
     if (foreground < 0 || foreground == getpgrp()) {
@@ -178,11 +182,13 @@ void SignalPipe::stopProcess() {
 void SignalPipe::restoreOnFault(int input, int output, const termios& settings,
                                 std::string_view bytes) {
   faultRestoreReady = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   faultRestore.input = input;
   faultRestore.output = output;
   faultRestore.settings = settings;
   faultRestore.length = std::min(bytes.size(), kLongestRestore);
   std::copy_n(bytes.data(), faultRestore.length, faultRestore.bytes);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   faultRestoreReady = 1;
 }
 

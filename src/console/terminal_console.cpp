@@ -51,7 +51,7 @@ struct TerminalConsole::Parts {
         input(kInput, {escapeDelayFrom(std::getenv("ESCDELAY")), session.painter().utf8()}) {}
 };
 
-std::unique_ptr<TerminalConsole> TerminalConsole::open(std::string& whyNot) {
+std::unique_ptr<TerminalConsole> TerminalConsole::take(std::string& whyNot) {
   if (!isatty(kInput) || !isatty(kOutput)) {
     whyNot = "standard input and output must be a terminal";
     return nullptr;

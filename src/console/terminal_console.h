@@ -24,7 +24,7 @@ class TerminalConsole : public BufferedConsole {
   // Takes over the terminal on standard input and output; nullptr with the
   // reason in `whyNot` when they are no usable terminal. Nothing of the
   // terminal is changed then.
-  static std::unique_ptr<TerminalConsole> open(std::string& whyNot);
+  static std::unique_ptr<TerminalConsole> take(std::string& whyNot);
 
   ~TerminalConsole() override;
   TerminalConsole(const TerminalConsole&) = delete;

@@ -126,11 +126,13 @@ void TerminalSession::suspend() {
   bracketPastes(false);
   painter_->leave();
   tcsetattr(input_, TCSAFLUSH, &found_);
+  putFlagsBack();
 }
 
 void TerminalSession::resume(TerminalSize window) {
   // Not refused loudly: a terminal hung up while footinch was stopped is
   // found by the next read, and ncurses sets its copy of these anyway.
+  makeBlocking();
   const termios raw = rawSettings();
   tcsetattr(input_, TCSADRAIN, &raw);
   painter_->resume(window);
@@ -164,7 +166,11 @@ void TerminalSession::putFlagsBack() {
   // flags, as they were before anything changed, are set last.
   for (auto it = flagsFound_.rbegin(); it != flagsFound_.rend(); ++it)
     fcntl(it->first, F_SETFL, it->second);
-  flagsFound_.clear();
+}
+
+void TerminalSession::makeBlocking() const {
+  for (const auto& [fd, flags] : flagsFound_)
+    if ((flags & O_NONBLOCK) != 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
 }
 
 void TerminalSession::askForSize(TerminalSize size) {

@@ -34,11 +34,12 @@ class TerminalSession {
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
 
-  // For a stop: the terminal back to the shell as at the end, but the window
-  // keeps its size and the signals stay answered.
+  // For a stop: the terminal back to the shell as at the end (the line
+  // settings and the descriptors' flags as found), but the window keeps its
+  // size and the signals stay answered.
   void suspend();
-  // After a stop, in a window of `window`: raw mode, the screen taken again
-  // and everything drawn again.
+  // After a stop, in a window of `window`: the descriptors blocking, raw
+  // mode, the screen taken again and everything drawn again.
   void resume(TerminalSize window);
   // After a stop that could not be caught (SIGSTOP): the terminal was never
   // given back, but the shell has had it meanwhile, its settings and its
@@ -76,7 +77,10 @@ class TerminalSession {
   void bracketPastes(bool on) const;
   void prepareFaultRestore();
   void writeToTerminal(const std::string& bytes) const;
+  // The descriptors' flags as found, and blocking again as footinch runs
+  // them (see the constructor).
   void putFlagsBack();
+  void makeBlocking() const;
   void undoTake();
 
   int input_;

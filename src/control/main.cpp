@@ -39,17 +39,18 @@ int runMachine(const footinch::Arguments& arguments) {
   }
   footinch::TapeRecord* const record = opened.record.get();
   std::string whyNot;
-  auto console = footinch::TerminalConsole::open(whyNot);
+  auto console = footinch::TerminalConsole::take(whyNot);
   if (!console) return print(stderr, "footinch: " + whyNot + "\n", 1);
-  if (record) {
-    // Should a signal end footinch, its way out says what the end would say.
-    console->sayOnSignal([record] { return record->reportAtTheEnd(); });
-    record->startSession();
-  }
 
+  // From here on every way out, a failure too, passes the giving back below.
   int status = 1;
   std::string failure;
   try {
+    if (record) {
+      // Should a signal end footinch, its way out says what the end would say.
+      console->sayOnSignal([record] { return record->reportAtTheEnd(); });
+      record->startSession();
+    }
     footinch::Calculator calculator(*console, record, std::move(opened.resumed));
     status = calculator.run();
   } catch (const std::exception& error) {

@@ -46,6 +46,19 @@ bool sleepsInWrite(pid_t pid) {
   return (syscall >> number) && number == SYS_write && stateOf(pid) == 'S';
 }
 
+// Whether the process's standard input is non-blocking, from the flags of
+// its open file; std::nullopt when they cannot be read.
+std::optional<bool> inputNonBlocking(pid_t pid) {
+  std::istringstream info(procFile(pid, "fdinfo/0"));
+  for (std::string key; info >> key;) {
+    if (key != "flags:") continue;
+    long flags = 0;
+    if (!(info >> std::oct >> flags)) return std::nullopt;
+    return (flags & O_NONBLOCK) != 0;
+  }
+  return std::nullopt;
+}
+
 // Bytes the process has written so far.
 long long bytesWritten(pid_t pid) {
   std::istringstream io(procFile(pid, "io"));
@@ -262,6 +275,29 @@ INSTANTIATE_TEST_SUITE_P(Ends, FootinchLeftNonBlocking,
                                            NonBlockingEnd{"sigterm", End::Sigterm, 128 + SIGTERM},
                                            NonBlockingEnd{"key_at_the_stop", End::KeyAtTheStop, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A stop gives the terminal back with the flag it was found with, as the end
+// does, and taking it again makes it blocking again.
+TEST(FootinchStoppedLeftNonBlocking, IsNonBlockingAtTheStopAndBlockingOnceContinued) {
+  PtyTerminal t(underJobShell({"--nonblocking"}));
+  ASSERT_TRUE(started(t));
+  const std::optional<pid_t> program = childOf(t.pid());
+  ASSERT_TRUE(program.has_value());
+  EXPECT_EQ(inputNonBlocking(*program), false);
+
+  kill(*program, SIGTSTP);
+  ASSERT_TRUE(t.waitUntil([&] { return stateOf(*program) == 'T' && !t.altScreen(); }, kWait))
+      << "state " << stateOf(*program) << "\n"
+      << t.dump();
+  EXPECT_EQ(inputNonBlocking(*program), true);
+
+  kill(t.pid(), SIGUSR1);  // fg
+  ASSERT_TRUE(showsMainScreenCorner(t));
+  EXPECT_EQ(inputNonBlocking(*program), false);
+  t.type("q");
+  EXPECT_EQ(t.waitExit(kWait), ExitStatus::exited(0));
+  expectTerminalGivenBack(t);
+}
 
 // A stalled terminal that is hung up (its window closed) ends the write at
 // once, and with it the program.
