@@ -1,9 +1,11 @@
 #include "control/tape_listing.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "control/command_line.h"
@@ -146,6 +148,27 @@ ListLine readListLine(std::string_view line) {
 
 void appendTapeText(std::string& out, std::string_view written, double entry, double total,
                     std::string_view comment) {
+  // The common line, a short written form and two halves of whole
+  // sixteenths, is made in one piece and appended at once.
+  constexpr std::size_t kShortWritten = 64;
+  if (written.size() <= kShortWritten) {
+    char line[kShortWritten + kWrittenColumns + kFigures.size() + 2 * kQuickHalfSize + 1];
+    std::memcpy(line, written.data(), written.size());
+    char* o = line + written.size();
+    // The padding, stored as a whole and taken as far as it is needed.
+    std::memset(o, ' ', kWrittenColumns);
+    const std::size_t columns = columnsOf(written);
+    if (columns < kWrittenColumns) o += kWrittenColumns - columns;
+    o = std::copy(kFigures.begin(), kFigures.end(), o);
+    o = writeEntryHalfQuickly(o, entry);
+    if (o != nullptr) o = writeTotalHalfQuickly(o, total);
+    if (o != nullptr) {
+      if (comment.empty()) *o++ = '\n';
+      out.append(line, static_cast<std::size_t>(o - line));
+      if (!comment.empty()) out.append(kCommentMark).append(comment).append("\n");
+      return;
+    }
+  }
   out += written;
   const std::size_t columns = columnsOf(written);
   if (columns < kWrittenColumns) out.append(kWrittenColumns - columns, ' ');
@@ -179,6 +202,16 @@ void ListAdder::begin(std::string& out) const {
 }
 
 bool ListAdder::add(std::string_view line, std::string& out, std::string& complaint) {
+  if (format_ == Format::Text && shows_ == Shows::EveryLine) {
+    // Most lines are a length in the machine's notation and nothing else (a
+    // comment's "#" ends that reading): read in one pass and written at once.
+    PlainLength plain;
+    if (readPlainLength(line, plain)) {
+      total_ += plain.entry;
+      appendTapeText(out, plain.written, plain.entry, total_, {});
+      return true;
+    }
+  }
   ListLine read = readListLine(line);
   const bool text = format_ == Format::Text;
   const bool everyLine = shows_ == Shows::EveryLine;
