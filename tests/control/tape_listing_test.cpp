@@ -152,6 +152,10 @@ TEST_P(ReadOwnLine, TakesTheReadingItsFiguresShow) {
   if (c.kind == K::Entry) {
     EXPECT_EQ(read.entry, c.entry);
   }
+  // The figures' entry half, kept for the line written, is the entry's.
+  std::string half;
+  if (read.figuresMatch) appendEntryHalf(half, read.entry);
+  EXPECT_EQ(read.entryHalf, half);
 }
 
 INSTANTIATE_TEST_SUITE_P(
