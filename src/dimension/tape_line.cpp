@@ -288,13 +288,14 @@ int digitCount(std::uint32_t value) {
 // feet's digits past the field.
 char* writeWholeSixteenths(char* cells, int signColumns, double value) {
   const double sixteenths = std::fabs(value) * 16;
-  if (!(sixteenths < static_cast<double>(kQuickFeetLimit) * 192) ||
-      sixteenths != std::trunc(sixteenths))
-    return nullptr;
-  const auto whole = static_cast<std::uint64_t>(sixteenths);
+  if (!(sixteenths < static_cast<double>(kQuickFeetLimit) * 192)) return nullptr;
+  // Below the limit the whole sixteenths are held exactly by a signed
+  // integer, whose conversions are single instructions.
+  const auto whole = static_cast<std::int64_t>(sixteenths);
+  if (static_cast<double>(whole) != sixteenths) return nullptr;
   // The feet as their single-precision figure holds them: rounded past 2^24.
-  const auto feet = static_cast<std::uint64_t>(static_cast<float>(whole / 192));
-  if (feet >= kQuickFeetLimit) return nullptr;  // the power-of-ten form
+  const auto feet = static_cast<std::int64_t>(static_cast<float>(whole / 192));
+  if (feet >= static_cast<std::int64_t>(kQuickFeetLimit)) return nullptr;  // the power-of-ten form
   const auto inches = static_cast<unsigned>(whole / 16 % 12);
 
   // Negative zero counts as 0 or more: no minus.
@@ -308,7 +309,7 @@ char* writeWholeSixteenths(char* cells, int signColumns, double value) {
   if (feet >= 10000) *o = '%';
   digitsBefore(feetEnd, static_cast<std::uint32_t>(feet));
   o = feetEnd;
-  const std::array<char, 4>& fraction = kFractionCells[whole % 16];
+  const std::array<char, 4>& fraction = kFractionCells[static_cast<std::size_t>(whole % 16)];
   o[0] = '\'';
   o[1] = inches < 10 ? ' ' : '1';
   o[2] = static_cast<char>('0' + inches % 10);

@@ -1,6 +1,7 @@
 #include "dimension/written_length.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -134,12 +135,12 @@ bool readPlainLength(std::string_view text, PlainLength& length) {
   length.notation = line.substr(0, notationEnd);
   const std::uint64_t d = hasDenominator ? denominator.whole : 16;
   if (feet.small() && inches.small() && numerator.small() && denominator.small() && d != 0 &&
-      16 % d == 0) {
+      d <= 16 && std::has_single_bit(d)) {
     // Whole parts below 2^24 and a denominator that divides 16: every step of
     // the machine's arithmetic is exact, so the entry is a whole number of
-    // sixteenths, counted here with integers.
+    // sixteenths, counted here with integers (and without a division).
     const std::uint64_t sixteenths =
-        (feet.whole * 12 + inches.whole) * 16 + numerator.whole * (16 / d);
+        (feet.whole * 12 + inches.whole) * 16 + (numerator.whole << (4 - std::countr_zero(d)));
     const double magnitude = static_cast<double>(sixteenths) / 16;
     length.entry = negative ? -magnitude : magnitude;
     return true;
