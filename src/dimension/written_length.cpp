@@ -135,7 +135,7 @@ bool readPlainLength(std::string_view text, PlainLength& length) {
   length.notation = line.substr(0, notationEnd);
   const std::uint64_t d = hasDenominator ? denominator.whole : 16;
   if (feet.small() && inches.small() && numerator.small() && denominator.small() && d != 0 &&
-      d <= 16 && std::has_single_bit(d)) {
+      d <= 16 && (d & (d - 1)) == 0) {
     // Whole parts below 2^24 and a denominator that divides 16: every step of
     // the machine's arithmetic is exact, so the entry is a whole number of
     // sixteenths, counted here with integers (and without a division).
