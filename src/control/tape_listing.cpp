@@ -1,9 +1,11 @@
 #include "control/tape_listing.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "control/command_line.h"
@@ -102,8 +104,11 @@ ListLine readListLine(std::string_view line) {
     // machine's (a record of keys typed, 5'-9 or 1'2'3) or the written one (a
     // list's output, 5'-9"). A line whose figures neither gives was edited,
     // and is read as written.
+    // The half last compared, kept: once it is the entry's, the line is
+    // written with it.
+    std::string half;
     const auto figuresAre = [&](double entry) {
-      std::string half;
+      half.clear();
       appendEntryHalf(half, entry);
       return figures.starts_with(half);
     };
@@ -120,11 +125,13 @@ ListLine readListLine(std::string_view line) {
     if (readsAsWritten && (same || figuresAre(written.entry))) {
       take(written.entry);
       result.figuresMatch = same ? figuresAre(written.entry) : true;
+      if (result.figuresMatch) result.entryHalf = figures.substr(0, half.size());
       return result;
     }
     if (machine && figuresAre(*machine)) {
       take(*machine);
       result.figuresMatch = true;
+      result.entryHalf = figures.substr(0, half.size());
       return result;
     }
   }
@@ -144,16 +151,56 @@ ListLine readListLine(std::string_view line) {
   return result;
 }
 
-void appendTapeText(std::string& out, std::string_view written, double entry, double total,
-                    std::string_view comment) {
+namespace {
+
+// The text line of an entry, with its line end; the entry half made from
+// `entry`, or, when given, `entryHalf` as it stands.
+void appendTextLine(std::string& out, std::string_view written, double entry,
+                    std::string_view entryHalf, double total, std::string_view comment) {
+  // The common line, a short written form and two halves of whole
+  // sixteenths, is made in one piece and appended at once.
+  constexpr std::size_t kShortWritten = 64;
+  if (written.size() <= kShortWritten && entryHalf.size() <= kQuickHalfSize) {
+    char line[kShortWritten + kWrittenColumns + kFigures.size() + 2 * kQuickHalfSize + 1];
+    std::memcpy(line, written.data(), written.size());
+    char* o = line + written.size();
+    // The padding, stored as a whole and taken as far as it is needed.
+    std::memset(o, ' ', kWrittenColumns);
+    const std::size_t columns = columnsOf(written);
+    if (columns < kWrittenColumns) o += kWrittenColumns - columns;
+    o = std::copy(kFigures.begin(), kFigures.end(), o);
+    if (entryHalf.empty()) {
+      o = writeEntryHalfQuickly(o, entry);
+    } else {
+      o = std::copy(entryHalf.begin(), entryHalf.end(), o);
+    }
+    if (o != nullptr) o = writeTotalHalfQuickly(o, total);
+    if (o != nullptr) {
+      if (comment.empty()) *o++ = '\n';
+      out.append(line, static_cast<std::size_t>(o - line));
+      if (!comment.empty()) out.append(kCommentMark).append(comment).append("\n");
+      return;
+    }
+  }
   out += written;
   const std::size_t columns = columnsOf(written);
   if (columns < kWrittenColumns) out.append(kWrittenColumns - columns, ' ');
   out += kFigures;
-  appendEntryHalf(out, entry);
+  if (entryHalf.empty()) {
+    appendEntryHalf(out, entry);
+  } else {
+    out += entryHalf;
+  }
   appendTotalHalf(out, total);
   if (!comment.empty()) out.append(kCommentMark).append(comment);
   out += '\n';
+}
+
+}  // namespace
+
+void appendTapeText(std::string& out, std::string_view written, double entry, double total,
+                    std::string_view comment) {
+  appendTextLine(out, written, entry, {}, total, comment);
 }
 
 std::string sessionHeader(const std::tm& localTime) {
@@ -179,6 +226,16 @@ void ListAdder::begin(std::string& out) const {
 }
 
 bool ListAdder::add(std::string_view line, std::string& out, std::string& complaint) {
+  if (format_ == Format::Text && shows_ == Shows::EveryLine) {
+    // Most lines are a length in the machine's notation and nothing else (a
+    // comment's "#" ends that reading): read in one pass and written at once.
+    PlainLength plain;
+    if (readPlainLength(line, plain)) {
+      total_ += plain.entry;
+      appendTapeText(out, plain.written, plain.entry, total_, {});
+      return true;
+    }
+  }
   ListLine read = readListLine(line);
   const bool text = format_ == Format::Text;
   const bool everyLine = shows_ == Shows::EveryLine;
@@ -213,7 +270,8 @@ bool ListAdder::add(std::string_view line, std::string& out, std::string& compla
     lastWritten_.assign(read.written);
     lastComment_.assign(read.comment);
   } else if (text) {
-    appendTapeText(out, read.written, read.entry, total_, read.comment);
+    // An own line's entry half is the one its figures show, made already.
+    appendTextLine(out, read.written, read.entry, read.entryHalf, total_, read.comment);
   } else {
     appendCsvEntry(out, read.written, read.entry, read.comment);
   }

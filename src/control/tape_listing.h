@@ -35,6 +35,9 @@ struct ListLine {
   // For Entry with figures: the entry half of the figures is the tape line of
   // `entry` (so the figures were made from this reading of the line).
   bool figuresMatch = false;
+  // For Entry with figuresMatch: the entry half of the figures, which is the
+  // tape line's entry half of `entry` as text, so that it is not made again.
+  std::string_view entryHalf;
   // For Bad: "column N: " and what is wrong, naming the character, or both
   // readings and how to write the one meant.
   std::string complaint;

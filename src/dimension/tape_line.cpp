@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <string_view>
 
@@ -101,6 +102,8 @@ void layOutHalf(std::string_view sign, const ShownFigures& f, Writer& writer) {
 // Negative zero counts as 0 or more: no minus.
 std::string_view entrySignColumns(double entry) { return entry >= 0 ? " " : "-"; }
 std::string_view totalSignColumns(double total) { return total >= 0 ? "    " : "   -"; }
+constexpr int kEntrySignColumns = 1;
+constexpr int kTotalSignColumns = 4;
 
 // On the console, a numeric field is written without the fit rule.
 struct ConsoleWriter {
@@ -257,51 +260,56 @@ constexpr auto kDigitPairs = [] {
   return pairs;
 }();
 
-// Writes `value`'s digits to end at `end`, returning where they begin.
-char* digitsBefore(char* end, std::uint32_t value) {
+// Writes `value`'s digits to end at `end`, two a step from the table.
+void digitsBefore(char* end, std::uint32_t value) {
   while (value >= 100) {
     end -= 2;
-    std::copy_n(&kDigitPairs[2 * (value % 100)], 2, end);
+    std::memcpy(end, &kDigitPairs[2 * (value % 100)], 2);
     value /= 100;
   }
   if (value >= 10) {
-    end -= 2;
-    std::copy_n(&kDigitPairs[2 * value], 2, end);
+    std::memcpy(end - 2, &kDigitPairs[2 * value], 2);
   } else {
-    *--end = static_cast<char>('0' + value);
+    end[-1] = static_cast<char>('0' + value);
   }
-  return end;
 }
 
-// The half of a value that is a whole number of sixteenths, appended; false,
-// with nothing appended, for any other value.
-bool appendWholeSixteenths(std::string& out, std::string_view sign, double value) {
+// The number of digits of `value`, below 10^8.
+int digitCount(std::uint32_t value) {
+  int count = 1;
+  for (std::uint32_t power = 10; count < 8 && value >= power; power *= 10) ++count;
+  return count;
+}
+
+// The half of a value that is a whole number of sixteenths, written into
+// `cells` (room for kQuickHalfSize) after `signColumns` sign columns (1 or 4,
+// the last a minus for a negative value); nullptr, with nothing of use
+// written, for any other value. Every cell is stored at a fixed place but the
+// feet's digits past the field.
+char* writeWholeSixteenths(char* cells, int signColumns, double value) {
   const double sixteenths = std::fabs(value) * 16;
-  if (!(sixteenths < static_cast<double>(kQuickFeetLimit) * 192) ||
-      sixteenths != std::trunc(sixteenths))
-    return false;
-  const auto whole = static_cast<std::uint64_t>(sixteenths);
+  if (!(sixteenths < static_cast<double>(kQuickFeetLimit) * 192)) return nullptr;
+  // Below the limit the whole sixteenths are held exactly by a signed
+  // integer, whose conversions are single instructions.
+  const auto whole = static_cast<std::int64_t>(sixteenths);
+  if (static_cast<double>(whole) != sixteenths) return nullptr;
   // The feet as their single-precision figure holds them: rounded past 2^24.
-  const auto feet = static_cast<std::uint64_t>(static_cast<float>(whole / 192));
-  if (feet >= kQuickFeetLimit) return false;  // the power-of-ten form
+  const auto feet = static_cast<std::int64_t>(static_cast<float>(whole / 192));
+  if (feet >= static_cast<std::int64_t>(kQuickFeetLimit)) return nullptr;  // the power-of-ten form
   const auto inches = static_cast<unsigned>(whole / 16 % 12);
 
-  // Written in place: the longest such half is 4 sign columns, "%", 8
-  // digits and the 10 cells after the feet.
-  const std::size_t start = out.size();
-  out.resize(start + 23);
-  char* o = std::copy(sign.begin(), sign.end(), out.data() + start);
-  char feetDigits[8];
-  char* const feetEnd = feetDigits + sizeof feetDigits;
-  const char* first = digitsBefore(feetEnd, static_cast<std::uint32_t>(feet));
-  const auto feetLength = static_cast<int>(feetEnd - first);
-  if (feetLength <= kFeetWidth) {
-    o = std::fill_n(o, kFeetWidth - feetLength, ' ');
-  } else {
-    *o++ = '%';
-  }
-  o = std::copy(first, static_cast<const char*>(feetEnd), o);
-  const std::array<char, 4>& fraction = kFractionCells[whole % 16];
+  // Negative zero counts as 0 or more: no minus.
+  std::memcpy(cells, "    ", 4);
+  if (value < 0) cells[signColumns - 1] = '-';
+  char* o = cells + signColumns;
+  // The feet right-aligned in their four cells, or "%" and all their digits.
+  std::memcpy(o, "    ", 4);
+  char* const feetEnd =
+      feet < 10000 ? o + kFeetWidth : o + 1 + digitCount(static_cast<std::uint32_t>(feet));
+  if (feet >= 10000) *o = '%';
+  digitsBefore(feetEnd, static_cast<std::uint32_t>(feet));
+  o = feetEnd;
+  const std::array<char, 4>& fraction = kFractionCells[static_cast<std::size_t>(whole % 16)];
   o[0] = '\'';
   o[1] = inches < 10 ? ' ' : '1';
   o[2] = static_cast<char>('0' + inches % 10);
@@ -312,11 +320,28 @@ bool appendWholeSixteenths(std::string& out, std::string_view sign, double value
   o[7] = fraction[2];
   o[8] = fraction[3];
   o[9] = '"';
-  out.resize(static_cast<std::size_t>(o + 10 - out.data()));
+  return o + 10;
+}
+
+// The half of a value that is a whole number of sixteenths, appended; false,
+// with nothing appended, for any other value.
+bool appendWholeSixteenths(std::string& out, int signColumns, double value) {
+  char cells[kQuickHalfSize];
+  const char* end = writeWholeSixteenths(cells, signColumns, value);
+  if (end == nullptr) return false;
+  out.append(cells, static_cast<std::size_t>(end - cells));
   return true;
 }
 
 }  // namespace
+
+char* writeEntryHalfQuickly(char* cells, double entry) {
+  return writeWholeSixteenths(cells, kEntrySignColumns, entry);
+}
+
+char* writeTotalHalfQuickly(char* cells, double total) {
+  return writeWholeSixteenths(cells, kTotalSignColumns, total);
+}
 
 void appendEntryHalfByFields(std::string& out, double entry) {
   appendHalf(out, entrySignColumns(entry), splitEntry(entry));
@@ -327,13 +352,11 @@ void appendTotalHalfByFields(std::string& out, double total) {
 }
 
 void appendEntryHalf(std::string& out, double entry) {
-  if (!appendWholeSixteenths(out, entrySignColumns(entry), entry))
-    appendEntryHalfByFields(out, entry);
+  if (!appendWholeSixteenths(out, kEntrySignColumns, entry)) appendEntryHalfByFields(out, entry);
 }
 
 void appendTotalHalf(std::string& out, double total) {
-  if (!appendWholeSixteenths(out, totalSignColumns(total), total))
-    appendTotalHalfByFields(out, total);
+  if (!appendWholeSixteenths(out, kTotalSignColumns, total)) appendTotalHalfByFields(out, total);
 }
 
 void writeTapeLine(Console& console, const Tape& tape) {

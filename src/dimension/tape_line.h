@@ -1,6 +1,7 @@
 // The tape line: an entry and its running total in feet, inches and sixteenths.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "console/console.h"
@@ -41,6 +42,14 @@ void appendNumericField(std::string& out, float value, int width);
 // same text.
 void appendEntryHalf(std::string& out, double entry);
 void appendTotalHalf(std::string& out, double total);
+// The quicker way alone, into `cells`, which has room for kQuickHalfSize
+// characters: returns the end of the half, or nullptr, with nothing of use
+// written, for a value that is no whole number of sixteenths below 10^8 feet.
+// The longest such half is 4 sign columns, "%", 8 digits of feet and the 10
+// cells after them.
+inline constexpr std::size_t kQuickHalfSize = 23;
+char* writeEntryHalfQuickly(char* cells, double entry);
+char* writeTotalHalfQuickly(char* cells, double total);
 // The same halves made field by field, as the screen writes them, for every value.
 void appendEntryHalfByFields(std::string& out, double entry);
 void appendTotalHalfByFields(std::string& out, double total);

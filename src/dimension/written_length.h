@@ -39,6 +39,20 @@ struct WrittenLength {
 // count from the start of `text`.
 WrittenLength readWrittenLength(std::string_view text);
 
+// A line written in the machine's notation as it stands (3, 3-1/4, 4',
+// 6'3-1/2, 2.125', -6'3-1/2, 3-1, 3/4, 6'3"), as most lists are made of.
+struct PlainLength {
+  double entry = 0;           // in inches, as the tape stores it
+  std::string_view written;   // the line without the blanks at its ends
+  std::string_view notation;  // the same without its inch mark
+};
+
+// The short way of readWrittenLength: such a line read in one pass, the parts
+// straight from the digits, and a whole number of sixteenths counted with
+// integers. False for any other line (or a part too large to hold), which
+// the full reader reads.
+bool readPlainLength(std::string_view text, PlainLength& length);
+
 // The same reader without its short way for lines already in the machine's
 // notation: the two must agree on every line.
 WrittenLength readWrittenLengthInFull(std::string_view text);

@@ -5,12 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/screen_layout.h"
 #include "control/command_line.h"
+#include "dimension/parser.h"
+#include "dimension/tape.h"
+#include "dimension/tape_line.h"
 #include "dimension/written_length.h"
 #include "support/calculator_run.h"
 #include "support/text.h"
@@ -146,6 +152,10 @@ TEST_P(ReadOwnLine, TakesTheReadingItsFiguresShow) {
   if (c.kind == K::Entry) {
     EXPECT_EQ(read.entry, c.entry);
   }
+  // The figures' entry half, kept for the line written, is the entry's.
+  std::string half;
+  if (read.figuresMatch) appendEntryHalf(half, read.entry);
+  EXPECT_EQ(read.entryHalf, half);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -301,6 +311,119 @@ TEST(ListAdder, CopiesWhatMakesNoEntryAndStartsAgainAtC) {
             "c\n"
             "1/4                 #=     0' 0- 1/ 4\"       0' 0- 1/ 4\"\n");
   EXPECT_EQ(complaints, std::vector<std::string>{"column 2: a count with no length after it"});
+}
+
+// A long list of plain lines in every shape, between comments, C lines,
+// own lines, written forms and refused lines: each text line is the one
+// made the long way, the entry of a plain line the machine parser's and the
+// halves field by field, with the running total of the unrounded entries.
+TEST(ListAdder, EveryPlainLineIsTheLineMadeTheLongWay) {
+  // Stretches of whole sixteenths, whose totals the quick way writes, and
+  // stretches of anything, decimals and thirds among them; mostly small
+  // parts, so that the totals come back through zero, now and then a far
+  // larger one.
+  const std::vector<std::string> feet = {"", "", "0'", "7'", "99'"};
+  const std::vector<std::string> largeFeet = {"9999'", "12345'", "1234567'", "16777217'"};
+  const std::vector<std::string> inches = {"0", "3", "11", "12", "15"};
+  const std::vector<std::string> fractions = {"",     "-1",   "-8",   "-15",    "-16",
+                                              "-1/2", "-3/4", "-7/8", "-15/16", "-17/16"};
+  const std::vector<std::string> largeParts = {"16777217", "9999999-9999999/16"};
+  const std::vector<std::string> anyFeet = {"2.125'", ".5'", "99999999'", "1234567890'"};
+  const std::vector<std::string> anyInches = {"0.7", "11.97", "3-1/3", "1-31/32", "2-5/32"};
+  // Lines the long way reads as any line is read; the last two make totals
+  // of no whole sixteenths.
+  const std::vector<std::string> others = {
+      "C",
+      "# a comment",
+      "",
+      "3-1/2 # cut",
+      "  -2'1  # back",
+      "1'2'3",
+      "-0",
+      "-",
+      "4\u00BD",
+      "5' 3 1/2\"",
+      "c # again",
+      "6'3-1/2             #=     6' 3- 1/ 2\"       6' 3- 1/ 2\"",
+      std::string(70, '0') + "6'3-1/2",
+      "3 @ 1/3",
+      "0.1'"};
+
+  std::vector<std::string> lines;
+  std::vector<bool> plain;
+  std::uint64_t state = 2026;
+  for (int n = 0; n < 8000; ++n) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    const auto pick = [&](const std::vector<std::string>& from, int shift) {
+      return from[(state >> shift) % from.size()];
+    };
+    const bool wholeSixteenths = n / 500 % 2 == 0;
+    if (n % 500 == 0 || n % 37 == 36) {
+      // A new tape at each stretch.
+      std::string other = n % 500 == 0 ? "C" : pick(others, 20);
+      if (wholeSixteenths && (other == "3 @ 1/3" || other == "0.1'")) other = "4\u00BD";
+      lines.push_back(other);
+      plain.push_back(false);
+      continue;
+    }
+    std::string foot = pick(feet, 10);
+    std::string inch = pick(inches, 30);
+    std::string fraction = pick(fractions, 40);
+    if ((state >> 50) % 401 == 0) foot = pick(largeFeet, 14);
+    if ((state >> 24) % 997 == 0) inch = pick(largeParts, 14), fraction.clear();
+    if (!wholeSixteenths && (state >> 36) % 7 == 0) foot = pick(anyFeet, 44);
+    if (!wholeSixteenths && (state >> 46) % 5 == 0) inch = pick(anyInches, 20), fraction.clear();
+    const char* sign = (state >> 55) % 2 == 0 ? "-" : "";
+    const char* mark = (state >> 57) % 3 == 0 ? "\"" : "";
+    const char* blanks = (state >> 60) % 5 == 0 ? " \t" : "";
+    lines.push_back(blanks + (sign + foot + inch + fraction + mark) + blanks);
+    plain.push_back(true);
+  }
+
+  const auto trimmed = [](std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+  };
+  const auto columns = [](std::string_view text) {
+    std::size_t count = 0;
+    for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return count;
+  };
+  ListAdder adder(ListAdder::Format::Text);
+  double total = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    SCOPED_TRACE(testing::quoted(line));
+    std::string out, complaint;
+    const bool added = adder.add(line, out, complaint);
+
+    const ListLine read = readListLine(line);
+    std::string expected;
+    if (read.kind == ListLine::Kind::Entry) {
+      double entry = read.entry;
+      if (plain[i]) {
+        ASSERT_FALSE(read.hasFigures);
+        entry = entryValue(parseDimension(trimmed(line)));
+        EXPECT_EQ(std::signbit(read.entry), std::signbit(entry));
+      }
+      total += entry;
+      expected.assign(read.written);
+      expected.append(std::max<std::size_t>(columns(read.written), 20) - columns(read.written),
+                      ' ');
+      expected += "#= ";
+      appendEntryHalfByFields(expected, entry);
+      appendTotalHalfByFields(expected, total);
+      if (!read.comment.empty()) expected.append("  # ").append(read.comment);
+      expected += "\n";
+    } else {
+      ASSERT_FALSE(plain[i]);
+      if (read.kind == ListLine::Kind::Restart) total = 0;
+      expected = line + "\n";
+    }
+    EXPECT_EQ(added, read.kind != ListLine::Kind::Bad) << complaint;
+    ASSERT_EQ(out, expected) << "line " << i + 1;
+  }
 }
 
 // footinch < out.txt gives out.txt again, and an edited saved tape is totalled afresh.

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <iomanip>
 #include <limits>
@@ -351,6 +353,56 @@ TEST(TapeLineHalves, AreTheFieldsTextForEveryValue) {
     appendTotalHalfByFields(byFields, v);
     ASSERT_EQ(quick, byFields) << std::setprecision(17) << v << " as a total";
   }
+}
+
+// The quick way written into cells of its own: every whole sixteenth below
+// 10^8 feet, each way, gives the fields' text within kQuickHalfSize cells
+// and touches none after them; every other value is left to the fields.
+TEST(TapeLineHalves, WrittenQuicklyIntoCells) {
+  std::vector<double> wholeSixteenths = {0.0, -0.0};
+  for (int s = -3 * 192; s <= 3 * 192; ++s) wholeSixteenths.push_back(s / 16.0);
+  for (const double feet : {9999.0, 10000.0, 16777215.0, 16777216.0, 16777217.0, 99999990.0}) {
+    for (double s = -20; s < 20; ++s) {
+      wholeSixteenths.push_back((feet * 192 + s) / 16);
+      wholeSixteenths.push_back(-(feet * 192 + s) / 16);
+    }
+  }
+  const std::vector<double> others = {0.03125,
+                                      -0.03125,
+                                      1.0 / 3,
+                                      71.96875,
+                                      8.399999856948853,
+                                      99999999.0 * 12,  // feet of 10^8 in single precision
+                                      1e8 * 12,
+                                      -1e8 * 12,
+                                      1e300,
+                                      std::numeric_limits<double>::infinity(),
+                                      -std::numeric_limits<double>::infinity(),
+                                      std::numeric_limits<double>::quiet_NaN()};
+  const auto check = [](double v, bool quick) {
+    for (const bool total : {false, true}) {
+      std::array<char, kQuickHalfSize + 8> cells;
+      cells.fill('@');
+      const char* end =
+          total ? writeTotalHalfQuickly(cells.data(), v) : writeEntryHalfQuickly(cells.data(), v);
+      std::string byFields;
+      if (total)
+        appendTotalHalfByFields(byFields, v);
+      else
+        appendEntryHalfByFields(byFields, v);
+      SCOPED_TRACE(::testing::Message() << std::setprecision(17) << v << (total ? " total" : ""));
+      if (!quick) {
+        EXPECT_EQ(end, nullptr);
+        continue;
+      }
+      ASSERT_NE(end, nullptr);
+      ASSERT_LE(end - cells.data(), static_cast<std::ptrdiff_t>(kQuickHalfSize));
+      EXPECT_EQ(std::string(static_cast<const char*>(cells.data()), end), byFields);
+      EXPECT_EQ(std::string(cells.data() + kQuickHalfSize, 8), "@@@@@@@@");
+    }
+  };
+  for (const double v : wholeSixteenths) check(v, true);
+  for (const double v : others) check(v, false);
 }
 
 // The halves the quick way makes, pinned: the sign columns, the field's "%"

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "dimension/parser.h"
 #include "dimension/tape.h"
@@ -100,6 +101,104 @@ INSTANTIATE_TEST_SUITE_P(
         MachineLine{"1234567890123456'", true}, MachineLine{"3-17", true},
         MachineLine{"0'0-0/4\"", true},
         MachineLine{"99999999999999999999999999999999999999", true}));
+
+// Lines in the machine's notation of every shape the short way takes, built
+// from parts: feet, inches and a fraction, whole or decimal, small and far
+// past single precision, with a sign, an inch mark and blanks at the ends.
+// The short way reads each of them, and to the machine parser's entry, bit
+// for bit; the full reader agrees with it.
+TEST(PlainLength, IsTheMachinesEntryForEveryPlainLine) {
+  const std::vector<std::string> feetParts = {"",
+                                              "0'",
+                                              "1'",
+                                              "5'",
+                                              "99'",
+                                              "9999'",
+                                              "10000'",
+                                              "007'",
+                                              "2.125'",
+                                              ".5'",
+                                              "5.'",
+                                              "1234567'",
+                                              "9999999'",
+                                              "16777217'",
+                                              "99999999'",
+                                              "123456789012345'",
+                                              "1234567890123456'"};
+  const std::vector<std::string> inchParts = {
+      "0",        "3",        "11",  "12",  "15",    "0003", "9999999",
+      "10000000", "16777217", "1.5", "0.7", "11.97", ".25",  "123456789012345678"};
+  // After the inches: none, sixteenths without a slash, fractions that are
+  // whole sixteenths and fractions that are not.
+  const std::vector<std::string> fractions = {
+      "",           "-0",           "-1",          "-8",         "-15",   "-16",    "-17",
+      "-1/1",       "-3/1",         "-1/2",        "-3/4",       "-7/8",  "-15/16", "-16/16",
+      "-31/32",     "-1/32",        "-1/3",        "-5/7",       "-2/64", "-1/016", "-0/4",
+      "-9999999/2", "-16777217/16", "-12345678/8", "-1/10000000"};
+  std::vector<std::string> lines;
+  for (const std::string& feet : feetParts) {
+    lines.push_back(feet);
+    for (const std::string& inches : inchParts) {
+      for (const std::string& fraction : fractions) {
+        if (inches.find('.') != std::string::npos && !fraction.empty()) continue;  // refused
+        lines.push_back(feet + inches + fraction);
+      }
+    }
+  }
+  // A fraction alone.
+  for (const char* fraction : {"3/4", "1/2", "15/16", "17/16", "1/3", "9999999/16", "16777217/2"})
+    lines.push_back(fraction);
+
+  const auto trimmed = [](std::string text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.erase(0, 1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
+    return text;
+  };
+  std::size_t n = 0;
+  for (const std::string& body : lines) {
+    if (body.empty()) continue;
+    for (const char* sign : {"", "-"}) {
+      for (const char* mark : {"", "\""}) {
+        if (*mark != '\0' && body.back() == '\'') continue;  // 5'": left to the full reader
+        const std::string notation = sign + body;
+        const std::string written = notation + mark;
+        // Blanks at the ends on some of the lines: they are nothing.
+        const char* const blanks[] = {"", " ", "\t  "};
+        const std::string text = blanks[n % 3] + written + blanks[(n / 3) % 3];
+        ++n;
+        SCOPED_TRACE(testing::quoted(text));
+        PlainLength plain;
+        ASSERT_TRUE(readPlainLength(text, plain));
+        const double machineEntry = entryValue(parseDimension(trimmed(text)));
+        EXPECT_EQ(plain.entry, machineEntry);
+        EXPECT_EQ(std::signbit(plain.entry), std::signbit(machineEntry));
+        EXPECT_EQ(plain.written, written);
+        EXPECT_EQ(plain.notation, notation);
+        const WrittenLength read = readBothWays(text);
+        EXPECT_TRUE(read.machineNotation);
+        EXPECT_EQ(read.notation, notation);
+      }
+    }
+  }
+}
+
+// Lines the short way leaves to the full reader, which reads or refuses
+// them with its reasons; none is read the short way.
+TEST(PlainLength, LeavesEveryOtherLineToTheFullReader) {
+  const std::string nines(39, '9');
+  const std::vector<std::string> lines = {
+      "",      "-",      "--5",    "3-",      "3-/4",       "6'-3",
+      "1'2'3", "1/2/4",  "3-1/0",  "3-1/0.5", "1.2.3",      "'",
+      ".",     "5'\"",   "3 1/2",  "5' 3\"",  "1.5-1/2",    "2.5/4",
+      "1/2'",  "3\"\"",  "3#",     "3 # c",   "C",          "4 @ 3",
+      "3mm",   "\u00BD", "1/0000", nines,     "1'" + nines, "6'3-1/2  #=     6' 3- 1/ 2\""};
+  for (const std::string& text : lines) {
+    SCOPED_TRACE(testing::quoted(text));
+    PlainLength plain;
+    EXPECT_FALSE(readPlainLength(text, plain));
+    EXPECT_FALSE(readWrittenLength(text).machineNotation);
+  }
+}
 
 // ---- the written forms --------------------------------------------------------
 
