@@ -4,6 +4,8 @@
 #include <array>
 #include <initializer_list>
 
+#include "dimension/joined.h"
+
 namespace footinch {
 namespace {
 
@@ -77,13 +79,6 @@ void take(Arguments& arguments, Option option, std::string_view value) {
       arguments.version = true;
       break;
   }
-}
-
-// Texts joined by append: (GCC 12 warns wrongly on "literal" + std::string.)
-std::string joined(std::initializer_list<std::string_view> parts) {
-  std::string text;
-  for (const std::string_view part : parts) text.append(part);
-  return text;
 }
 
 std::string quoted(std::string_view text) { return joined({"'", text, "'"}); }

@@ -3,19 +3,13 @@
 #pragma once
 
 #include <cstddef>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace footinch::written {
+#include "dimension/joined.h"
 
-// Texts joined by append.
-inline std::string joined(std::initializer_list<std::string_view> parts) {
-  std::string text;
-  for (const std::string_view part : parts) text.append(part);
-  return text;
-}
+namespace footinch::written {
 
 enum class Tok {
   End,
